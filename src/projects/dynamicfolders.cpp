@@ -362,24 +362,58 @@ void ProjectSystem::populateDirectory(ProjectElement *element,
     populate(population, element, descriptor, writtenDirectory, 0);
 }
 
+namespace {
+
+bool holdsSettings(const ProjectElement *element)
+{
+    const QList<ProjectElement *> children = element->children();
+    return std::any_of(children.cbegin(), children.cend(), [](ProjectElement *child) {
+        return child->isConfiguration();
+    });
+}
+
+// A subfolder of a dynamic folder is known by the names of the folders from the dynamic
+// folder down to it: the fill makes one folder of a name per level, whichever source the
+// directory came from.
+QString subfolderPath(const ProjectElement *folder, ProjectElement *below)
+{
+    QStringList names;
+    for (ProjectElement *level = below; level && level != folder; level = level->parentElement())
+        names.prepend(level->displayName());
+    return names.join(QLatin1Char('/'));
+}
+
+} // namespace
+
 QList<ProjectElement *> ProjectSystem::dynamicFolderSettingHolders(ProjectElement *folder)
 {
-    // The files below the folder, in its subfolders too, that hold settings of their own.
+    // The files and folders below the folder, in its subfolders too, that hold settings of
+    // their own.
     QList<ProjectElement *> holders;
     walkElements(folder, [&](ProjectElement *below) {
         if (below->isConfiguration())
             return false;
-        if (below->isFile()) {
-            const QList<ProjectElement *> children = below->children();
-            if (std::any_of(children.cbegin(), children.cend(), [](ProjectElement *child) {
-                    return child->isConfiguration();
-                }))
-                holders << below;
-            return false;
-        }
+        if (below != folder && (below->isFile() || below->isFolder()) && holdsSettings(below))
+            holders << below;
         return below == folder || below->isFolder();
     });
     return holders;
+}
+
+QList<ProjectElement *> ProjectSystem::dynamicSubfoldersWithSettings(ProjectElement *folder)
+{
+    QList<ProjectElement *> kept;
+    for (ProjectElement *child : folder->children()) {
+        if (!child->isFolder())
+            continue;
+        const QList<ProjectElement *> holders = dynamicFolderSettingHolders(child);
+        if (holdsSettings(child)
+            || std::any_of(holders.cbegin(), holders.cend(), [](ProjectElement *holder) {
+                   return holder->isFolder();
+               }))
+            kept << child;
+    }
+    return kept;
 }
 
 void ProjectSystem::populateDynamicFolder(ProjectElement *folder)
@@ -391,26 +425,52 @@ void ProjectSystem::refillDynamicFolder(ProjectElement *folder, bool replaceCont
 {
     if (!folder || !dynamicFolderSourceClass)
         return;
-    // The settings a file of the folder was given (Exclude From Build, options) belong to the
-    // file on disk, not to the element that showed it: they are taken from the elements there
-    // now, or from those the solution file keeps, and given to the element that shows the same
-    // file after the fill.
-    QMultiHash<QString, ProjectElement *> settings;
+    // The settings a file or a subfolder of the folder was given (Exclude From Build, options)
+    // belong to the file or directory on disk, not to the element that showed it: they are
+    // taken from the elements there now, or from those the solution file keeps, and given to
+    // the element that shows the same file or directory after the fill.
+    QMultiHash<QString, ProjectElement *> fileSettings;
+    QMultiHash<QString, ProjectElement *> folderSettings;
+    const auto settingsOf
+            = [&](ProjectElement *element) -> QMultiHash<QString, ProjectElement *> & {
+        return element->isFile() ? fileSettings : folderSettings;
+    };
+    const auto keyOf = [folder](ProjectElement *element) {
+        return element->isFile() ? element->fileName() : subfolderPath(folder, element);
+    };
     for (ProjectElement *holder : dynamicFolderSettingHolders(folder)) {
-        const QString name = holder->fileName();
-        if (!settings.contains(name)) {
+        QMultiHash<QString, ProjectElement *> &settings = settingsOf(holder);
+        const QString key = keyOf(holder);
+        if (!settings.contains(key)) {
             for (ProjectElement *child : holder->children()) {
                 if (!child->isConfiguration())
                     continue;
                 holder->detachChild(child);
-                settings.insert(name, child);
+                settings.insert(key, child);
             }
         }
-        if (!replaceContents) {
+        // A folder is filled where it is; a file is made again by the fill.
+        if (!replaceContents && holder->isFile()) {
             if (ProjectElement *parent = holder->parentElement())
                 parent->detachChild(holder);
             forgetSubtree(holder);
             delete holder;
+        }
+    }
+    // What an earlier fill set aside comes back with its file or directory; what an element
+    // holds now goes first.
+    const auto found = m_setAsideSettings.find(folder);
+    if (found != m_setAsideSettings.end()) {
+        auto aside = std::move(found->second);
+        m_setAsideSettings.erase(found);
+        const QSet<QString> held = QSet<QString>(fileSettings.keyBegin(), fileSettings.keyEnd());
+        const QSet<QString> heldFolders
+                = QSet<QString>(folderSettings.keyBegin(), folderSettings.keyEnd());
+        for (auto &entry : aside) {
+            const bool file = entry.first.startsWith(QLatin1Char('f'));
+            const QString key = entry.first.mid(1);
+            if (!(file ? held : heldFolders).contains(key))
+                (file ? fileSettings : folderSettings).insert(key, entry.second.release());
         }
     }
     if (replaceContents) {
@@ -423,24 +483,47 @@ void ProjectSystem::refillDynamicFolder(ProjectElement *folder, bool replaceCont
         }
     }
     fillDynamicFolder(folder);
+    if (!replaceContents) {
+        // A folder the fill did not reach (its directory gone, or no longer walked) that is
+        // left empty held only settings: it goes, and they with it.
+        walkElementsChildrenFirst(
+                folder,
+                [](ProjectElement *below) { return below->isFolder(); },
+                [&](ProjectElement *below) {
+                    if (below == folder || !below->isFolder()
+                        || below->hasProperty(dynamicFolderSourceClass->name())
+                        || !below->children().isEmpty())
+                        return;
+                    if (ProjectElement *parent = below->parentElement())
+                        parent->detachChild(below);
+                    forgetSubtree(below);
+                    delete below;
+                });
+    }
     walkElements(folder, [&](ProjectElement *below) {
-        if (below->isConfiguration() || settings.isEmpty())
+        if (below->isConfiguration() || (fileSettings.isEmpty() && folderSettings.isEmpty()))
             return false;
-        if (below->isFile()) {
-            const QList<ProjectElement *> kept = settings.values(below->fileName());
+        if (below != folder && (below->isFile() || below->isFolder())) {
+            QMultiHash<QString, ProjectElement *> &settings = settingsOf(below);
+            const QString key = keyOf(below);
+            const QList<ProjectElement *> kept = settings.values(key);
             // values() lists the last inserted first.
             for (auto it = kept.crbegin(); it != kept.crend(); ++it)
                 below->addChild(*it);
-            settings.remove(below->fileName());
-            return false;
+            settings.remove(key);
         }
         return below == folder || below->isFolder();
     });
-    // A file that is no longer there takes its settings with it.
-    for (ProjectElement *gone : qAsConst(settings)) {
-        forgetSubtree(gone);
-        delete gone;
+    // A file or directory that is no longer shown leaves its settings aside, for a fill that
+    // shows it again; the solution file keeps none of them.
+    std::vector<std::pair<QString, std::unique_ptr<ProjectElement>>> aside;
+    for (const auto &kind : {std::make_pair(QStringLiteral("f"), &fileSettings),
+                             std::make_pair(QStringLiteral("d"), &folderSettings)}) {
+        for (auto it = kind.second->cbegin(); it != kind.second->cend(); ++it)
+            aside.emplace_back(kind.first + it.key(), std::unique_ptr<ProjectElement>(it.value()));
     }
+    if (!aside.empty())
+        m_setAsideSettings[folder] = std::move(aside);
 }
 
 void ProjectSystem::fillDynamicFolder(ProjectElement *folder)

@@ -153,8 +153,17 @@ void DynamicFolderPropertyValue::setValue(const QString &text)
         exclude = text.trimmed();
     else
         return;
+    store(m_element, source, filter, recurse, exclude);
+}
+
+void DynamicFolderPropertyValue::store(ProjectElement *folder,
+                                       const QString &source,
+                                       const QString &filter,
+                                       bool recurse,
+                                       const QString &exclude)
+{
     if (folderStore())
-        folderStore()(m_element, source, filter, recurse, exclude);
-    else
-        system->setDynamicFolder(m_element, source, filter, recurse, exclude);
+        folderStore()(folder, source, filter, recurse, exclude);
+    else if (ProjectSystem *system = ProjectSystem::instance())
+        system->setDynamicFolder(folder, source, filter, recurse, exclude);
 }

@@ -70,6 +70,12 @@ public:
                                      bool recurse,
                                      const QString &exclude)>;
     static void setStore(Store store);
+    // Stores the settings in the folder through the store set, or the project system's own.
+    static void store(ProjectElement *folder,
+                      const QString &source,
+                      const QString &filter,
+                      bool recurse,
+                      const QString &exclude);
 
     DynamicFolderPropertyValue(const PropertyClass *propertyClass, ProjectElement *element);
 

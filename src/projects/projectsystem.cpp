@@ -102,6 +102,7 @@ void ProjectSystem::forgetSolution()
     templatedProjects.clear();
     dynamicFolders.clear();
     changeHistory.clear();
+    m_setAsideSettings.clear();
     loadChain.clear();
     replacedImports.clear();
     solutionEnvironment.clear();

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -40,6 +41,9 @@ struct PropertyChange
     QString oldValue;
     bool elementModifiedBefore = false;
     bool configurationModifiedBefore = false;
+    // A setting of a dynamic folder, which the folder holds itself rather than in a
+    // configuration; reverting it fills the folder again.
+    bool folderSetting = false;
 };
 
 // The project model: owns the open solution, holds the property classes of the project options
@@ -149,11 +153,14 @@ public:
                         const PropertyClass *propertyClass,
                         const QString &configuration);
     // Undoes the recorded changes made at or after the time, newest first, restoring the
-    // modified flags they found.
+    // modified flags they found. A dynamic folder whose settings go back is filled again
+    // through the dynamic-folder store (DynamicFolderPropertyValue), so that the explorer's
+    // rows follow.
     void revertPropertyChanges(const QDateTime &since);
 
     // Makes the folder dynamic: its four settings, only its configuration children kept (and
-    // the settings of its files), then filled from disk.
+    // the settings of its files), then filled from disk. The settings that change are
+    // recorded in the change history.
     void setDynamicFolder(ProjectElement *folder,
                           const QString &source,
                           const QString &filter,
@@ -296,12 +303,17 @@ public:
     // it makes). Symbolic links to directories are shown like the directories, except links
     // back to a directory being walked, which would loop; what directories reached a second
     // time may add is bounded, so that links cannot multiply the walk without end.
-    // Folders already there are filled; the settings of its files (the configurations below
-    // a file element) pass to the new elements of the same files.
+    // Folders already there are filled; the settings of its files and subfolders (the
+    // configurations below a file or folder element) pass to the new elements of the same
+    // files and directories.
     void populateDynamicFolder(ProjectElement *folder);
-    // The file elements below a dynamic folder that hold configurations of their own: what the
-    // solution file keeps of the folder's contents.
+    // The file and folder elements below a dynamic folder, at any depth, that hold
+    // configurations of their own: what the solution file keeps of the folder's contents.
     static QList<ProjectElement *> dynamicFolderSettingHolders(ProjectElement *folder);
+    // The folders directly below a folder of a dynamic folder that hold settings, or have
+    // folders below them that do: the solution file keeps them by their names, nested as they
+    // are, so that the next fill finds them again.
+    static QList<ProjectElement *> dynamicSubfoldersWithSettings(ProjectElement *folder);
     void populateDirectory(ProjectElement *element,
                            const QString &directory,
                            const QString &writtenDirectory,
@@ -533,7 +545,8 @@ private:
     // Fills the folder from disk, adding to what it holds.
     void fillDynamicFolder(ProjectElement *folder);
     // Fills the folder again, its former contents gone first when asked (else only the file
-    // elements that hold settings), the settings passed to the new elements of their files.
+    // elements that hold settings), the settings passed to the new elements of their files
+    // and subfolders.
     void refillDynamicFolder(ProjectElement *folder, bool replaceContents);
     void populate(Population &population,
                   ProjectElement *element,
@@ -560,4 +573,14 @@ private:
     // Loading a group file while building a macro table fills the cache.
     mutable PropertyValueGroupFileCache m_propertyGroupFiles;
     mutable int m_macroTablesBuilt = 0;
+    // While a revert fills folders again: what it does then is not a change to record.
+    bool m_reverting = false;
+    // The settings of files and subfolders that a fill of a dynamic folder no longer showed,
+    // by folder and by what names the file or directory ("f" or "d" and the key the fill
+    // uses): a later fill of the folder that shows them again gives them back, as when a
+    // folder setting is changed and changed back, or taken back by a cancelled dialog. Kept
+    // until the folder or the solution goes; never written.
+    std::map<const ProjectElement *,
+             std::vector<std::pair<QString, std::unique_ptr<ProjectElement>>>>
+            m_setAsideSettings;
 };

@@ -753,7 +753,8 @@ ProjectElement *ProjectSystem::readElementTree(const QString &baseDirectory,
 XMLElement *ProjectSystem::writeElementTree(XMLDocument *document, ProjectElement *element)
 {
     // What one element is written as: an import link, a dynamic folder with its
-    // configurations and its files that hold settings, or the element with all its children.
+    // configurations and the files and folders below it that hold settings, or the element
+    // with all its children.
     const auto written = [&](ProjectElement *source, QList<ProjectElement *> &children) {
         children.clear();
         if (source->isSolution() && source->isImported()) {
@@ -774,6 +775,19 @@ XMLElement *ProjectSystem::writeElementTree(XMLDocument *document, ProjectElemen
                 link->setAttribute("can_modify_solution", "No");
             return link;
         }
+        if (source->isFolder() && isDynamicFolder(source->parentElement())) {
+            // A folder the fill made, kept for its settings or for those of a folder below:
+            // by its name alone, which the next fill finds again (its source would make it a
+            // dynamic folder of its own).
+            XMLElement *folder = document->createElement("folder");
+            folder->setAttribute("Name", source->displayName().toUtf8());
+            for (ProjectElement *child : source->children()) {
+                if (child->isConfiguration())
+                    children << child;
+            }
+            children += dynamicSubfoldersWithSettings(source);
+            return folder;
+        }
         if (source->isFolder() && isDynamicFolder(source)) {
             XMLElement *folder = document->createElement("folder");
             source->writeAttributes(folder);
@@ -783,7 +797,12 @@ XMLElement *ProjectSystem::writeElementTree(XMLDocument *document, ProjectElemen
             }
             // Of its files, those the user gave settings: written flat, by their names as
             // the fill makes them, so that the next fill gives the settings back.
-            children += dynamicFolderSettingHolders(source);
+            for (ProjectElement *holder : dynamicFolderSettingHolders(source)) {
+                if (holder->isFile())
+                    children << holder;
+            }
+            // Its folders that hold settings, by their names, nested as they are.
+            children += dynamicSubfoldersWithSettings(source);
             return folder;
         }
         const QByteArray tag = source->kind() == ProjectElement::Other

@@ -2,6 +2,7 @@
 #include "projects/elementwalk.h"
 #include "projects/projectelement.h"
 #include "projects/projectnames.h"
+#include "projects/projectpropertyvalue.h"
 #include "projects/projectsystem.h"
 #include "projects/propertyvaluegroupfile.h"
 #include "properties/propertyclass.h"
@@ -156,6 +157,12 @@ void ProjectSystem::forgetSubtree(ProjectElement *element)
     for (auto it = changeHistory.begin(); it != changeHistory.end();) {
         if (gone.contains(it->element))
             it = changeHistory.erase(it);
+        else
+            ++it;
+    }
+    for (auto it = m_setAsideSettings.begin(); it != m_setAsideSettings.end();) {
+        if (gone.contains(it->first))
+            it = m_setAsideSettings.erase(it);
         else
             ++it;
     }
@@ -316,9 +323,27 @@ void ProjectSystem::removeProperty(ProjectElement *element,
 
 void ProjectSystem::revertPropertyChanges(const QDateTime &since)
 {
+    // The dynamic folders whose settings went back, each with the modified flag it had
+    // before the oldest of its changes.
+    QList<QPair<ProjectElement *, bool>> folders;
     while (!changeHistory.isEmpty() && changeHistory.first().time >= since) {
         const PropertyChange change = changeHistory.takeFirst();
         const QString &name = change.propertyClass->name();
+        if (change.folderSetting) {
+            if (change.oldValue.isNull())
+                change.element->removeProperty(name);
+            else
+                change.element->setProperty(name, change.oldValue);
+            auto found = std::find_if(folders.begin(), folders.end(), [&](const auto &folder) {
+                return folder.first == change.element;
+            });
+            if (found == folders.end())
+                folders.append({change.element, change.elementModifiedBefore});
+            else
+                found->second = change.elementModifiedBefore;
+            emit propertyChanged(change.element, change.configuration, change.propertyClass);
+            continue;
+        }
         if (change.oldValue.isNull())
             removePropertyText(change.element, name, change.configuration);
         else
@@ -328,6 +353,34 @@ void ProjectSystem::revertPropertyChanges(const QDateTime &since)
             holder->setModified(change.configurationModifiedBefore);
         emit propertyChanged(change.element, change.configuration, change.propertyClass);
     }
+    // A folder below another one filled again is made anew by that fill.
+    const auto below = [&](ProjectElement *element) {
+        for (ProjectElement *level = element->parentElement(); level;
+             level = level->parentElement()) {
+            for (const auto &folder : qAsConst(folders)) {
+                if (folder.first == level)
+                    return true;
+            }
+        }
+        return false;
+    };
+    QList<QPair<ProjectElement *, bool>> filled;
+    for (const auto &folder : qAsConst(folders)) {
+        if (!below(folder.first))
+            filled << folder;
+    }
+    const bool reverting = m_reverting;
+    m_reverting = true;
+    for (const auto &folder : qAsConst(filled)) {
+        QString source;
+        QString filter;
+        QString exclude;
+        bool recurse = false;
+        if (dynamicFolderSettings(folder.first, source, filter, recurse, exclude))
+            DynamicFolderPropertyValue::store(folder.first, source, filter, recurse, exclude);
+        folder.first->setModified(folder.second);
+    }
+    m_reverting = reverting;
 }
 
 void ProjectSystem::setDynamicFolder(ProjectElement *folder,
@@ -340,11 +393,28 @@ void ProjectSystem::setDynamicFolder(ProjectElement *folder,
     if (!folder || !folder->isFolder() || !dynamicFolderSourceClass || !dynamicFolderFilterClass
         || !dynamicFolderRecurseClass || !dynamicFolderExcludeClass)
         return;
-    folder->setProperty(dynamicFolderSourceClass->name(), source);
-    folder->setProperty(dynamicFolderFilterClass->name(), filter);
-    folder->setProperty(dynamicFolderRecurseClass->name(),
-                        recurse ? QStringLiteral("Yes") : QStringLiteral("No"));
-    folder->setProperty(dynamicFolderExcludeClass->name(), exclude);
+    const QDateTime now = QDateTime::currentDateTime();
+    const bool modifiedBefore = folder->isModified();
+    const std::pair<const PropertyClass *, QString> settings[]
+            = {{dynamicFolderSourceClass, source},
+               {dynamicFolderFilterClass, filter},
+               {dynamicFolderRecurseClass, recurse ? QStringLiteral("Yes") : QStringLiteral("No")},
+               {dynamicFolderExcludeClass, exclude}};
+    for (const auto &setting : settings) {
+        const QString &name = setting.first->name();
+        if (!m_reverting
+            && (!folder->hasProperty(name) || folder->property(name) != setting.second)) {
+            PropertyChange change;
+            change.element = folder;
+            change.propertyClass = setting.first;
+            change.time = now;
+            change.oldValue = folder->hasProperty(name) ? folder->property(name) : QString();
+            change.elementModifiedBefore = modifiedBefore;
+            change.folderSetting = true;
+            changeHistory.prepend(change);
+        }
+        folder->setProperty(name, setting.second);
+    }
     folder->setModified(true);
     refillDynamicFolder(folder, true);
 }

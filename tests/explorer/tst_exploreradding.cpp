@@ -14,7 +14,10 @@
 #include "projects/projectsystem.h"
 #include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"
+#include "properties/propertyclass.h"
+#include "properties/propertyvalue.h"
 #include "propertyeditors/fileselectorcombobox.h"
+#include "propertyeditors/propertylistdialog.h"
 #include "widgets/ambreldialog.h"
 #include "widgets/ambrellineedit.h"
 
@@ -69,6 +72,9 @@ private slots:
     void newFolderDialogMakesADynamicFolder();
     void dynamicFolderEditorStoresAndReportsRejection();
     void aFolderSettingEditedInAListTakesEffectInTheTree();
+    void aFolderSettingCancelledInTheDialogIsTakenBack_data();
+    void aFolderSettingCancelledInTheDialogIsTakenBack();
+    void anExcludedSubfolderStaysOutThroughANewFill();
     void droppedFilesAreAddedSortedAndDirectoriesBecomeDynamic();
     void droppedFileOnAFileRowGoesToItsFolder();
     void rowMovedInsideTheTreeLeavesTwoUndoRecords();
@@ -81,6 +87,8 @@ private slots:
 private:
     ProjectItem *row(ProjectElement *element) { return ProjectWindow::itemOf(element); }
     void select(ProjectElement *element) { m_window->listView->setCurrentItem(row(element)); }
+    // The texts of the rows below the element's row, sorted.
+    QStringList rowsBelow(ProjectElement *element);
     QString path(const QString &relative) const { return m_solution->dir.filePath(relative); }
     QStringList childNames(ProjectElement *element) const;
     void drop(ProjectItem *target, const QList<QUrl> &urls);
@@ -400,6 +408,15 @@ void tst_ExplorerAdding::dynamicFolderEditorStoresAndReportsRejection()
     QVERIFY(!empty.recurse->isChecked());
 }
 
+QStringList tst_ExplorerAdding::rowsBelow(ProjectElement *element)
+{
+    QStringList texts;
+    for (Q3ListViewItem *child = row(element)->firstChild(); child; child = child->nextSibling())
+        texts << child->text(0);
+    texts.sort();
+    return texts;
+}
+
 // The Exclude row of a folder's property list, edited: the folder is filled again and its
 // rows follow, without the files it now leaves out.
 void tst_ExplorerAdding::aFolderSettingEditedInAListTakesEffectInTheTree()
@@ -408,19 +425,111 @@ void tst_ExplorerAdding::aFolderSettingEditedInAListTakesEffectInTheTree()
         QVERIFY(writeFile(path(name), "int a;\n"));
     ProjectSystem *system = m_solution->system.get();
     m_window->setDynamicFolder(row(m_solution->headers), path("app/extra"), "*.c", true, "");
-    const auto rows = [&] {
+    QCOMPARE(rowsBelow(m_solution->headers), (QStringList{"a.c", "tests", "two.c"}));
+    DynamicFolderPropertyValue value(system->dynamicFolderExcludeClass, m_solution->headers);
+    value.setValue("two.c;tests");
+    QCOMPARE(rowsBelow(m_solution->headers), QStringList{"a.c"});
+    QVERIFY(ProjectSystem::isModified(system->solution(), true));
+}
+
+void tst_ExplorerAdding::aFolderSettingCancelledInTheDialogIsTakenBack_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("edited");
+    QTest::addColumn<QStringList>("editedRows");
+
+    QTest::newRow("exclude") << "exclude"
+                             << "two.c;tests" << QStringList{"a.c"};
+    QTest::newRow("filter") << "filter"
+                            << "two.*" << QStringList({"tests", "two.c"});
+    QTest::newRow("recurse") << "recurse"
+                             << "No" << QStringList({"a.c", "two.c"});
+    QTest::newRow("source") << "path"
+                            << "extra/tests" << QStringList{"t.c"};
+}
+
+// A folder's setting edited in the properties dialog, which is then cancelled: once the user
+// agrees to forget the changes, the setting and the folder's rows are as before, its files'
+// own settings too.
+void tst_ExplorerAdding::aFolderSettingCancelledInTheDialogIsTakenBack()
+{
+    QFETCH(QString, setting);
+    QFETCH(QString, edited);
+    QFETCH(QStringList, editedRows);
+    for (const char *name : {"app/extra/a.c", "app/extra/two.c", "app/extra/tests/t.c"})
+        QVERIFY(writeFile(path(name), "int a;\n"));
+    ProjectSystem *system = m_solution->system.get();
+    m_window->setDynamicFolder(row(m_solution->headers), path("app/extra"), "*.c", true, "");
+    const QStringList before{"a.c", "tests", "two.c"};
+    QCOMPARE(rowsBelow(m_solution->headers), before);
+    const auto fileNamed = [&](const QString &name) -> ProjectElement * {
+        for (ProjectElement *file : ProjectSystem::fileElements(m_solution->headers)) {
+            if (file->displayName() == name)
+                return file;
+        }
+        return nullptr;
+    };
+    system->setProperty(fileNamed("a.c"), system->excludeFromBuildClass, "Common", "Yes");
+    const QMap<QString, QString> settings = m_solution->headers->properties();
+    QTest::qWait(5);
+
+    select(m_solution->headers);
+    whenDialogShown<PropertyListDialog>([&](PropertyListDialog *dialog) {
+        // What the dialog's row of the setting stores when the text is typed into it.
+        PropertyValue *value = nullptr;
+        for (uint i = 0; i < dialog->values()->count(); ++i) {
+            PropertyValue *candidate = dialog->values()->at(i);
+            if (candidate && candidate->propertyClass()->name() == setting)
+                value = candidate;
+        }
+        QVERIFY(value);
+        value->setValue(edited);
+        QCOMPARE(rowsBelow(m_solution->headers), editedRows);
+        dialog->reject();
+    });
+    BoxAnswerer answers({"&Yes"});
+    m_window->focusProperties();
+    QCOMPARE(answers.headings, QStringList{"Confirm forget changes"});
+    QCOMPARE(m_solution->headers->properties(), settings);
+    QCOMPARE(rowsBelow(m_solution->headers), before);
+    QVERIFY(fileNamed("a.c"));
+    QCOMPARE(system->elementPropertyText(fileNamed("a.c"), system->excludeFromBuildClass, "Common"),
+             QStringLiteral("Yes"));
+}
+
+// A subfolder of a dynamic folder left out of the build: its rows and those of its files show
+// it, and still do once the folder is filled again from disk.
+void tst_ExplorerAdding::anExcludedSubfolderStaysOutThroughANewFill()
+{
+    for (const char *name : {"app/extra/a.c", "app/extra/tests/t.c"})
+        QVERIFY(writeFile(path(name), "int a;\n"));
+    ProjectSystem *system = m_solution->system.get();
+    m_window->setDynamicFolder(row(m_solution->headers), path("app/extra"), "*.c", true, "");
+    // A row left out of the build is written in grey.
+    const auto greyed = [](ProjectItem *item) {
+        return item->textColor(0) == QColor(128, 128, 128);
+    };
+    const auto excludedRows = [&] {
         QStringList texts;
-        for (Q3ListViewItem *child = row(m_solution->headers)->firstChild(); child;
-             child = child->nextSibling())
-            texts << child->text(0);
+        for (ProjectElement *below : ProjectSystem::fileElements(m_solution->headers)) {
+            if (row(below) && greyed(row(below)))
+                texts << row(below)->text(0);
+        }
+        ProjectElement *tests = system->findFolder(m_solution->headers, "tests");
+        if (tests && row(tests) && greyed(row(tests)))
+            texts << row(tests)->text(0);
         texts.sort();
         return texts;
     };
-    QCOMPARE(rows(), (QStringList{"a.c", "tests", "two.c"}));
-    DynamicFolderPropertyValue value(system->dynamicFolderExcludeClass, m_solution->headers);
-    value.setValue("two.c;tests");
-    QCOMPARE(rows(), QStringList{"a.c"});
-    QVERIFY(ProjectSystem::isModified(system->solution(), true));
+    QVERIFY(excludedRows().isEmpty());
+    system->setProperty(system->findFolder(m_solution->headers, "tests"),
+                        system->excludeFromBuildClass,
+                        "Common",
+                        "Yes");
+    QCOMPARE(excludedRows(), QStringList({"t.c", "tests"}));
+    DynamicFolderPropertyValue value(system->dynamicFolderFilterClass, m_solution->headers);
+    value.setValue("*.c;*.h");
+    QCOMPARE(excludedRows(), QStringList({"t.c", "tests"}));
 }
 
 void tst_ExplorerAdding::droppedFilesAreAddedSortedAndDirectoriesBecomeDynamic()

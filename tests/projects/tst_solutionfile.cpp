@@ -109,6 +109,7 @@ private slots:
     void openRunsTheStepsInOrder();
     void openRefusesAnotherTarget();
     void fileSettingsInDynamicFoldersAreKept();
+    void folderSettingsInDynamicFoldersAreKept();
     void deepSolutionOpensSavesAndReopens();
     void oversizedOrOddFilesAreRefused();
     void bytesThatAreNotUtf8AreNeverRewritten();
@@ -1164,6 +1165,84 @@ void tst_SolutionFile::fileSettingsInDynamicFoldersAreKept()
     QFile saved(path);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QVERIFY(!saved.readAll().contains("build_exclude_from_build"));
+}
+
+// A subfolder that a dynamic folder shows keeps what the user set on it, as a file does: left
+// out of the build, its files are, except in a folder below it put back; the settings are
+// saved, come back on the next open and through a new fill, and go with the directory.
+void tst_SolutionFile::folderSettingsInDynamicFoldersAreKept()
+{
+    for (const char *name : {"src/main.c", "src/sub/third.c", "src/sub/deeper/fourth.c"})
+        write(name, "int main(void) { return 0; }\n");
+    const QString path = write("s.qvProject",
+                               doctype
+                                       + "<solution Name='S' version='2'><project Name='P'>"
+                                         "<folder Name='Dyn' path='src' recurse='Yes'/>"
+                                         "</project></solution>");
+    const auto folder = [&](const QString &names) {
+        ProjectElement *found = m_system->findProject(m_system->solution(), "P");
+        for (const QString &name : QString("Dyn/" + names).split('/'))
+            found = found ? m_system->findFolder(found, name) : nullptr;
+        return found;
+    };
+    // The files the Debug build compiles, and each folder's outline once.
+    const auto open = [&] {
+        m_system->openSolution(path, nullptr, nullptr, nullptr, true);
+        QStringList compiled;
+        ProjectElement *project = m_system->findProject(m_system->solution(), "P");
+        for (ProjectElement *file : m_system->compiledFiles(project, "Debug"))
+            compiled << file->fileName();
+        compiled.sort();
+        return compiled;
+    };
+    const QStringList all{"src/main.c", "src/sub/deeper/fourth.c", "src/sub/third.c"};
+
+    QCOMPARE(open(), all);
+    m_system->setProperty(folder("sub"), m_system->excludeFromBuildClass, "Common", "Yes");
+    m_system->setProperty(folder("sub/deeper"), m_system->excludeFromBuildClass, "Debug", "No");
+    QVERIFY(ProjectSystem::isModified(m_system->solution(), true));
+    const QStringList some{"src/main.c", "src/sub/deeper/fourth.c"};
+    QCOMPARE(m_system->compiledFiles(m_system->findProject(m_system->solution(), "P"), "Debug")
+                     .size(),
+             2);
+    QVERIFY(m_system->saveProjectFile(m_system->solution()));
+    QVERIFY(!ProjectSystem::isModified(m_system->solution(), true));
+
+    QCOMPARE(open(), some);
+    QVERIFY(!ProjectSystem::isModified(m_system->solution(), true));
+    QCOMPARE(
+            m_system->elementPropertyText(folder("sub"), m_system->excludeFromBuildClass, "Common"),
+            QString("Yes"));
+    // Each folder once, filled.
+    QCOMPARE(ProjectSystem::fileElements(folder("sub")).size(), 2);
+    QCOMPARE(folder("sub")->parentElement()->children().size(), 2);
+    // Saved again unchanged, the file reads back the same.
+    QVERIFY(m_system->saveProjectFile(m_system->solution()));
+    const QByteArray saved = readBytes(path);
+    QCOMPARE(open(), some);
+    QVERIFY(m_system->saveProjectFile(m_system->solution()));
+    QCOMPARE(readBytes(path), saved);
+
+    // A new fill of the folder (its settings edited) keeps them too.
+    m_system->setDynamicFolder(folder(""), "src", QString(), true, QString());
+    QCOMPARE(m_system->compiledFiles(m_system->findProject(m_system->solution(), "P"), "Debug")
+                     .size(),
+             2);
+    QCOMPARE(m_system->elementPropertyText(
+                     folder("sub/deeper"), m_system->excludeFromBuildClass, "Debug"),
+             QString("No"));
+
+    // A directory gone takes its settings; put back in the build, the folder leaves nothing
+    // behind.
+    QVERIFY(QDir(m_dir->filePath("src/sub/deeper")).removeRecursively());
+    QVERIFY(m_system->saveProjectFile(m_system->solution()));
+    QCOMPARE(open(), QStringList{"src/main.c"});
+    QVERIFY(!folder("sub/deeper"));
+    m_system->removeProperty(folder("sub"), m_system->excludeFromBuildClass, "Common");
+    QVERIFY(m_system->saveProjectFile(m_system->solution()));
+    QCOMPARE(open(), QStringList({"src/main.c", "src/sub/third.c"}));
+    QVERIFY(!readBytes(path).contains("build_exclude_from_build"));
+    QVERIFY(!readBytes(path).contains("Name=\"sub\""));
 }
 
 void tst_SolutionFile::openRefusesAnotherTarget()

@@ -372,7 +372,11 @@ void tst_TreeEditing::setDynamicFolderKeepsOnlyConfigurations()
     m_system->setDynamicFolder(folder, "src", "*.c", true, "");
     QVERIFY(m_system->isDynamicFolder(folder));
     QVERIFY(folder->isModified());
-    QVERIFY(m_system->changeHistory.isEmpty());
+    // What is recorded is the folder's own settings, which a cancelled dialog takes back; the
+    // record of the file that went is gone with it.
+    QCOMPARE(m_system->changeHistory.size(), 4);
+    for (const PropertyChange &change : qAsConst(m_system->changeHistory))
+        QVERIFY(change.element == folder && change.folderSetting && change.oldValue.isNull());
     QStringList outline;
     for (ProjectElement *child : folder->children()) {
         outline << (child->isConfiguration() ? QString("config:" + child->property("x"))

@@ -13,10 +13,14 @@
 namespace ProcessLookup {
 
 // The processes that run the executable now (zombies, which have no executable, are gone).
+// None for an executable that is not there: its path would match every process whose
+// executable cannot be read.
 inline QList<qint64> processesRunning(const QString &executable)
 {
     QList<qint64> found;
     const QString wanted = QFileInfo(executable).canonicalFilePath();
+    if (wanted.isEmpty())
+        return found;
     for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
         bool number = false;
         const qint64 pid = entry.toLongLong(&number);
