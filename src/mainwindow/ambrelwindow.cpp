@@ -956,25 +956,32 @@ void AmbrelWindow::editorPrevClicked()
     stepWindow(m_editorGroup, false);
 }
 
-void AmbrelWindow::editorNextTabClicked()
+WindowGroup *AmbrelWindow::focusedGroup() const
 {
     WindowGroup *group = windowGroup(QApplication::focusWidget());
-    stepWindow(group ? group : m_editorGroup, true);
+    return group ? group : m_editorGroup;
+}
+
+void AmbrelWindow::editorNextTabClicked()
+{
+    stepWindow(focusedGroup(), true);
 }
 
 void AmbrelWindow::editorPrevTabClicked()
 {
-    WindowGroup *group = windowGroup(QApplication::focusWidget());
-    stepWindow(group ? group : m_editorGroup, false);
+    stepWindow(focusedGroup(), false);
 }
 
 void AmbrelWindow::windowCloseFocused()
 {
-    WindowGroup *group = windowGroup(QApplication::focusWidget());
-    if (!group)
-        group = m_editorGroup;
-    if (group)
-        group->closeActive();
+    WindowGroup *group = focusedGroup();
+    // Reached from the menu bar's keys, the command may act on another group than the one
+    // its state was set for: one with nothing to close says so.
+    if (!group || !group->state().isOpen(group->currentWindow())) {
+        m_statusBar->message(tr("There is no window to close."));
+        return;
+    }
+    group->closeActive();
 }
 
 void AmbrelWindow::windowCloseAllClicked()

@@ -873,6 +873,8 @@ private:
     void updateTimeField();
     // Makes the next or previous open window of the group current, with the focus.
     void stepWindow(WindowGroup *group, bool forward);
+    // The group the focus is in, else the editor group: where Close and the tab commands act.
+    WindowGroup *focusedGroup() const;
     void showWindowSelector(int step);
     // Action 37's and 38's texts name the current code editor's next undo and redo steps.
     void updateUndoTexts(CodeEdit *editor);

@@ -278,6 +278,10 @@ void AmbrelWindow::updateDocumentCommands()
     facts.groupWindow = current;
     facts.placeToKeep = placeToKeep();
     facts.pinnedFeeds = hasPinnedFeeds();
+    if (WindowGroup *group = focusedGroup())
+        facts.focusedWindows = group->state().openWindows().size();
+    facts.editorsBefore = editorsBeside(true).size();
+    facts.editorsAfter = editorsBeside(false).size();
     const QMap<QString, bool> states = CommandState::documentStates(facts);
     for (auto it = states.cbegin(); it != states.cend(); ++it) {
         if (auto *action = qobject_cast<Q3Action *>(actionDictionary().find(it.key())))

@@ -183,6 +183,16 @@ QMap<QString, bool> documentStates(const DocumentFacts &facts)
             {QStringLiteral("Show In File Manager"), facts.editorFile},
             {QStringLiteral("Add To Favorites"), facts.placeToKeep},
             {QStringLiteral("Update Feeds"), facts.pinnedFeeds},
+            {QStringLiteral("Close"), facts.focusedWindows > 0},
+            {QStringLiteral("Close All"), facts.editors > 0},
+            {QStringLiteral("Close All Left"), facts.editorsBefore > 0},
+            {QStringLiteral("Close All Right"), facts.editorsAfter > 0},
+            {QStringLiteral("Move To Opposite Group"), facts.editors > 0 && facts.groupWindow},
+            {QStringLiteral("Switch Window"), facts.editors > 0},
+            {QStringLiteral("Switch Window Backwards"), facts.editors > 0},
+            {QStringLiteral("Close All Unedited"), facts.editors > 0},
+            {QStringLiteral("Next Tab"), facts.focusedWindows > 1},
+            {QStringLiteral("Previous Tab"), facts.focusedWindows > 1},
     };
 }
 

@@ -110,6 +110,9 @@ struct DocumentFacts
     bool groupWindow = false; // the editor group has a current window (a chooser's anchor)
     bool placeToKeep = false; // the current window has a place to keep among favourites
     bool pinnedFeeds = false; // a favourite is a pinned news feed
+    int focusedWindows = 0;   // open windows of the focus's group, else the editor group's
+    int editorsBefore = 0;    // editors before the current one in its group
+    int editorsAfter = 0;     // editors after the current one in its group
 };
 
 // The enabled state of those commands, by their names in the window's description: each is

@@ -175,7 +175,6 @@ const QStringList &knownIdle(bool withSolution)
                                     QStringLiteral("Search > Find Attention Tags"),
                                     QStringLiteral("Search > Find Lint Tags"),
                                     QStringLiteral("Search > Previous Function"),
-                                    QStringLiteral("Window > Close All to the Right"),
                                     QStringLiteral("Window > Sort Tabs Alphabetically"),
                                     QStringLiteral("Help > Reload Help Files"),
                                     QStringLiteral("Help > Refresh"),
@@ -186,7 +185,6 @@ const QStringList &knownIdle(bool withSolution)
                                     QStringLiteral("Help > Search All Windows")};
     static const QStringList empty = shared
                                      + QStringList{QStringLiteral("File > Close"),
-                                                   QStringLiteral("File > Close All"),
                                                    QStringLiteral("Search > Go To Function..."),
                                                    QStringLiteral("Search > Next Function"),
                                                    QStringLiteral("Search > Find References"),
@@ -194,15 +192,11 @@ const QStringList &knownIdle(bool withSolution)
                                                    QStringLiteral("Search > Previous Location"),
                                                    QStringLiteral("Search > Choose Build "
                                                                   "Configuration..."),
-                                                   QStringLiteral("Search > Move to the Other "
-                                                                  "Group"),
                                                    QStringLiteral("View > Copy Status Message"),
                                                    QStringLiteral("Tools > Recompare"),
                                                    QStringLiteral("Tools > View Side by Side"),
                                                    QStringLiteral("Tools > View Above and Below"),
                                                    QStringLiteral("Tools > Swap Files"),
-                                                   QStringLiteral("Window > Switch Window..."),
-                                                   QStringLiteral("Window > Close All to the Left"),
                                                    QStringLiteral("Window > One Document Button"),
                                                    QStringLiteral("Window > Document Buttons"),
                                                    QStringLiteral("Help > Home")};

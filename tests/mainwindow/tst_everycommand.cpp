@@ -226,6 +226,16 @@ void tst_EveryCommand::commandsWithNothingToActOnAreOff_data()
     QTest::newRow("add to favorites") << "Add To Favorites" << true;
     QTest::newRow("update feeds") << "Update Feeds" << false;
     QTest::newRow("back") << "Browse Back" << false;
+    QTest::newRow("close") << "Close" << true;
+    QTest::newRow("close all") << "Close All" << true;
+    QTest::newRow("close all to the left") << "Close All Left" << false;
+    QTest::newRow("close all to the right") << "Close All Right" << false;
+    QTest::newRow("move to the other group") << "Move To Opposite Group" << true;
+    QTest::newRow("switch window") << "Switch Window" << true;
+    QTest::newRow("switch window backwards") << "Switch Window Backwards" << true;
+    QTest::newRow("close all unedited") << "Close All Unedited" << true;
+    QTest::newRow("next tab") << "Next Tab" << false;
+    QTest::newRow("previous tab") << "Previous Tab" << false;
 }
 
 void tst_EveryCommand::commandsWithNothingToActOnAreOff()
@@ -239,7 +249,7 @@ void tst_EveryCommand::commandsWithNothingToActOnAreOff()
     QVERIFY(!action->isEnabled());
     QVERIFY(openEditor());
     QCOMPARE(action->isEnabled(), withOneEditor);
-    // A second editor gives Close Others and Sort Tabs something to do.
+    // A second editor gives Close Others, Sort Tabs and Close All to the Left something to do.
     const QString second = m_folder.filePath(QStringLiteral("g.c"));
     QVERIFY(writeBytes(second, "int three;\n"));
     CodeEdit *other = m_window->openTextFile(Path(second));
@@ -247,7 +257,9 @@ void tst_EveryCommand::commandsWithNothingToActOnAreOff()
     other->setFocus();
     m_window->updateGUI(nullptr);
     if (command == QLatin1String("Close Others")
-        || command == QLatin1String("Sort Tabs Alphabetically"))
+        || command == QLatin1String("Sort Tabs Alphabetically")
+        || command == QLatin1String("Close All Left") || command == QLatin1String("Next Tab")
+        || command == QLatin1String("Previous Tab"))
         QVERIFY(action->isEnabled());
 }
 
