@@ -20,6 +20,7 @@
 #include "explorer/projectwindow.h"
 #include "foundation/path.h"
 #include "mainwindow/ambrelwindow.h"
+#include "newprojectsteps.h"
 #include "projects/macroexpander.h"
 #include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"
@@ -55,19 +56,6 @@ QString pdfText(const QString &path)
     if (!pdftotext.waitForFinished(childDeadlineMs) || pdftotext.exitCode() != 0)
         return QString();
     return QString::fromUtf8(pdftotext.readAllStandardOutput());
-}
-
-// Lets the events come until the condition holds; false when the deadline passed first. For
-// the answers given inside a dialog's own loop, where QTRY_VERIFY cannot wait.
-bool waitFor(const std::function<bool()> &condition)
-{
-    QDeadlineTimer deadline(eventDeadlineMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(50);
-    }
-    return true;
 }
 
 } // namespace
@@ -233,16 +221,7 @@ void tst_AmbrelNewCommands::fromANewFileToAProjectAndItsSession()
     // File > New Project: the shipped Executable template, in a new solution in the folder.
     const QString projectFolder = work + QStringLiteral("/proj");
     QVERIFY(fileCommand(QStringLiteral("j"), [&](QWidget *dialog) {
-        auto *wizard = qobject_cast<NewProjectDialog *>(dialog);
-        QVERIFY(wizard);
-        const QString id = QString::number(dialog->winId());
-        QVERIFY(display().typeText(id, QStringLiteral("Executable")));
-        QVERIFY(display().sendKeys(id, {"Down", "Return"}));
-        QVERIFY(waitFor([wizard] { return wizard->nameEdit()->hasFocus(); }));
-        QVERIFY(display().typeText(id, QStringLiteral("blinker")));
-        QVERIFY(display().sendKeys(id, {"Tab", "ctrl+a"}));
-        QVERIFY(display().typeText(id, projectFolder));
-        QVERIFY(display().sendKeys(id, {"Return"}));
+        createExecutableProject(display(), dialog, QStringLiteral("blinker"), projectFolder);
     }));
     const QString solution = projectFolder + QStringLiteral("/blinker.qvProject");
     QTRY_COMPARE(m_window->solutionPath(), solution);

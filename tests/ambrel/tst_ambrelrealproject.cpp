@@ -22,6 +22,7 @@
 #include "explorer/projectlistview.h"
 #include "explorer/projectwindow.h"
 #include "mainwindow/ambrelwindow.h"
+#include "newprojectsteps.h"
 #include "output/ansitext.h"
 #include "output/buildlog.h"
 #include "output/buildlogitem.h"
@@ -66,18 +67,6 @@ XvfbDisplay *realProjectDisplay = nullptr;
 
 // Where Debian's zlib1g-dev puts zlib's examples.
 const QString zlibExamples = QStringLiteral("/usr/share/doc/zlib1g-dev/examples");
-
-// Lets the events come until the condition holds; false when the deadline passed first.
-bool waitFor(const std::function<bool()> &condition, int deadlineMs = eventDeadlineMs)
-{
-    QDeadlineTimer deadline(deadlineMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(50);
-    }
-    return true;
-}
 
 // Copies one of the examples into the folder, unpacked when it is shipped compressed; false
 // when it is not there.
@@ -397,16 +386,8 @@ void tst_AmbrelRealProject::zlibsExamplesFromNewProjectToCommit()
                         QStringLiteral("alt+f"),
                         QStringLiteral("New Project"),
                         [&](QWidget *dialog) {
-                            auto *wizard = qobject_cast<NewProjectDialog *>(dialog);
-                            QVERIFY(wizard);
-                            const QString id = QString::number(dialog->winId());
-                            QVERIFY(display().typeText(id, QStringLiteral("Executable")));
-                            QVERIFY(display().sendKeys(id, {"Down", "Return"}));
-                            QVERIFY(waitFor([wizard] { return wizard->nameEdit()->hasFocus(); }));
-                            QVERIFY(display().typeText(id, QStringLiteral("zexamples")));
-                            QVERIFY(display().sendKeys(id, {"Tab", "ctrl+a"}));
-                            QVERIFY(display().typeText(id, m_work));
-                            QVERIFY(display().sendKeys(id, {"Return"}));
+                            createExecutableProject(
+                                    display(), dialog, QStringLiteral("zexamples"), m_work);
                         }));
     const QString solution = m_work + QStringLiteral("/zexamples.qvProject");
     QTRY_COMPARE(m_window->solutionPath(), solution);
