@@ -1,13 +1,14 @@
 // Shows the main window as the started program makes it, in every built-in perspective at the
 // two screen sizes the layouts must fit (1024x700 and 1600x1000), and the windows whose layout
-// is squeezed most easily: the find-in-files window, the keyboard map, the options dialog and
-// the package manager. Each is written as a PNG into the folder given as the first argument
-// (default: layout-gallery). Runs offscreen unless a display is asked for; look at the
-// pictures under a real X server with the system's fonts.
+// is squeezed most easily: the find-in-files window, the keyboard map, the options dialog, the
+// package manager, New Project and the print preview. Each is written as a PNG into the folder
+// given as the first argument (default: layout-gallery). Runs offscreen unless a display is asked
+// for; look at the pictures under a real X server with the system's fonts.
 
 #include "windowtesting.h"
 
 #include "editors/keyboardmapdialog.h"
+#include "foundation/path.h"
 #include "mainwindow/perspectives.h"
 #include "packages/packagemanagerdialog.h"
 #include "packages/packageoptions.h"
@@ -138,6 +139,21 @@ int main(int argc, char **argv)
             }
         });
         window->viewEnvironmentOptionsDialog(QStringLiteral("Environment"));
+        // New Project, and the print preview of a source, in the same way.
+        const auto pictureModal = [&ok, &folder, &window](const QString &name) {
+            QTimer::singleShot(300, window.get(), [&ok, &folder, name] {
+                if (QWidget *dialog = QApplication::activeModalWidget()) {
+                    ok = save(dialog, folder + QLatin1Char('/') + name) && ok;
+                    dialog->close();
+                }
+            });
+        };
+        pictureModal(QStringLiteral("new-project.png"));
+        window->newProject();
+        if (window->openTextFile(Path(sources + QStringLiteral("/sensor0.c")))) {
+            pictureModal(QStringLiteral("print-preview.png"));
+            window->printPreview();
+        }
         {
             // Its question about downloading the list would stop the gallery.
             PackageOptions::setFlag(PackageOptions::checkPrompt, false);
