@@ -12,6 +12,7 @@
 #include "editors/codeedit.h"
 #include "foundation/path.h"
 #include "mainwindow/ambrelwindow.h"
+#include "newprojectsteps.h"
 #include "platform/desktopservices.h"
 #include "projects/macroexpander.h"
 #include "properties/userdirectories.h"
@@ -158,6 +159,12 @@ bool endsTheProgram(const QString &text)
 // Entries that are enabled in the row's state and yet change nothing the journey can see: each
 // is either at work where the journey does not look or a fault of its own, known and named here
 // so that any other entry that falls silent fails the journey.
+// Entries whose answer comes from the code model, after its own work.
+bool answeredByTheCodeModel(const QString &name)
+{
+    return name == QLatin1String("Search > Find References");
+}
+
 const QStringList &knownIdle(bool withSolution)
 {
     // The editor's templates, recording and the find, tag and location commands find nothing
@@ -441,7 +448,15 @@ void tst_AmbrelMenus::everyMenuEntry()
             ++ran;
             if (!m_window->isVisible() || !ping())
                 deaf << name;
-            if (closer.seen == dialogsBefore && snapshot() == before) {
+            // The code model's commands show their window once it has answered, which on a
+            // loaded machine takes a while.
+            const auto changed = [&] {
+                return closer.seen != dialogsBefore || snapshot() != before;
+            };
+            if (!changed() && answeredByTheCodeModel(name)
+                && !knownIdle(withSolution).contains(name))
+                waitFor(changed);
+            if (!changed()) {
                 qInfo("changed nothing: %s", qPrintable(name));
                 if (!knownIdle(withSolution).contains(name))
                     silent << name;
