@@ -937,6 +937,8 @@ bool codeModelThreadRuns()
 // no library) started for it, and is answered once the model is let go.
 void tst_ClangCodeModel::aHeldModelStartsNothingUntilLetGo()
 {
+    // The worker of an earlier model may still be on its way out after it was joined.
+    QTRY_VERIFY(!codeModelThreadRuns());
     m_model->setHeld(true);
     const Position position
             = m_geo->position(GeoSolution::user, QStringLiteral("\n\nint useAll"), 0, 1);
