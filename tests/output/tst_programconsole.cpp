@@ -139,7 +139,7 @@ void tst_ProgramConsole::terminalKeysReachTheProgram()
     QVERIFY2(console.execute(program, m_dir.path()), qPrintable(console.errorString()));
     QTRY_VERIFY(shown(console).contains(QStringLiteral("ready")));
     QTest::keyClick(&console, Qt::Key(key), Qt::ControlModifier);
-    QTRY_COMPARE(ended.count(), 1);
+    QTRY_VERIFY2(ended.count() == 1, qPrintable(shown(console)));
     QVERIFY2(shown(console).endsWith(end + QLatin1Char('\n')) || shown(console).contains(end),
              qPrintable(shown(console)));
 }
