@@ -109,7 +109,7 @@ public:
         // The GUI description with the menus, tool bars and the action table; none when empty.
         QString guiDescriptionFile;
         // Whether the crash-test commands act.
-        bool crashTests;
+        bool crashTests = false;
     };
 
     explicit AmbrelWindow(const Options &options);

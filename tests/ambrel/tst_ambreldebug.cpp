@@ -381,13 +381,15 @@ void tst_AmbrelDebug::faultsEndTheSession()
 {
     QFETCH(QString, fault);
     QFETCH(QString, report);
-    GdbDebugSession::settings().exchangeDeadline = 1000;
     if (fault == QLatin1String("no gdb"))
         GdbDebugSession::settings().gdbProgram = m_folder->path() + QStringLiteral("/no-gdb");
-    else if (fault == QLatin1String("gdb hangs"))
+    else if (fault == QLatin1String("gdb hangs")) {
+        // A gdb that never answers is given up after a second; the real one, which the other
+        // rows run on a loaded machine, keeps the session's own deadline.
+        GdbDebugSession::settings().exchangeDeadline = 1000;
         GdbDebugSession::settings().gdbProgram = writeShellScript(
                 m_folder->path() + QStringLiteral("/gdb"), "echo '(gdb)'\nexec sleep 600\n");
-    else if (fault == QLatin1String("gdb dies"))
+    } else if (fault == QLatin1String("gdb dies"))
         GdbDebugSession::settings().gdbProgram = writeShellScript(
                 m_folder->path() + QStringLiteral("/gdb"), "echo '(gdb)'\nexit 3\n");
     if (fault == QLatin1String("no ELF program")) {
