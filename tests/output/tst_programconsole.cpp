@@ -130,9 +130,13 @@ void tst_ProgramConsole::terminalKeysReachTheProgram()
     struct sigaction previous = {};
     sigaction(SIGINT, &ignore, &previous);
     const auto restore = qScopeGuard([&previous] { sigaction(SIGINT, &previous, nullptr); });
-    // Reads to the end of its input, or is interrupted on the way.
-    const QString program
-            = writeScript(m_dir, QStringLiteral("reader"), "echo ready\ncat >/dev/null\nexit 0\n");
+    // Reads to the end of its input, or is interrupted on the way. The reader itself says it is
+    // ready: a shell that printed it and then started a reader could take the interrupt in
+    // between, hold it until the reader ends, and leave the reader to wait for input.
+    const QString program = writeScript(
+            m_dir,
+            QStringLiteral("reader"),
+            "exec awk 'BEGIN { print \"ready\"; fflush(); while ((getline line) > 0) {} }'\n");
     QVERIFY(!program.isEmpty());
     ProgramConsole console;
     QSignalSpy ended(&console, &ProgramConsole::programEnded);
