@@ -255,5 +255,8 @@ bool writeTargetDeviceProperties(ProjectElement *element,
                             QStringLiteral("arm_simulator_memory_simulation_parameter"),
                             configuration,
                             simulator);
+    // Told once for all the texts: the explorer's pictures, the build and the status bar's
+    // device read them again.
+    emit system->propertyChanged(element, configuration, nullptr);
     return true;
 }

@@ -42,7 +42,8 @@ bool coreOfId(quint32 id, QString &core, QString &architecture, QString &fpu);
 
 // Writes the core, byte order, architecture, FPU, linker segments and simulator memory map of
 // the device into the element's configuration (and the two "External GNU" properties when the
-// element has that configuration). False, with nothing written, when the device is not found.
+// element has that configuration), then signals propertyChanged once for the element, with no
+// property class. False, with nothing written, when the device is not found.
 bool writeTargetDeviceProperties(ProjectElement *element,
                                  const QString &configuration,
                                  const QString &deviceName);

@@ -225,8 +225,6 @@ void AmbrelWindow::updateGUI(QWidget *focus)
     m_readOnlyField->setText(!shown                ? QString()
                              : shown->isReadOnly() ? QStringLiteral("R/O")
                                                    : QStringLiteral("R+W"));
-    // A dialog that chose another device, or changed the project's properties, has closed.
-    updateTargetDeviceField();
     const FocusContext context(this, focus, editor);
     const QMap<int, bool> states = CommandState::evaluate(context);
     for (auto it = states.cbegin(); it != states.cend(); ++it)

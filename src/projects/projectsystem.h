@@ -515,6 +515,8 @@ signals:
     void fileSaved(Path path);
     void configurationsChanged(ProjectElement *solution);
     void projectChanged(ProjectElement *project);
+    // A property of the element changed; propertyClass is null when several texts of the
+    // configuration changed at once.
     void propertyChanged(ProjectElement *element,
                          QString configuration,
                          const PropertyClass *propertyClass);

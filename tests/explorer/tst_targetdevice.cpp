@@ -5,12 +5,15 @@
 #include "explorer/targetdevicedatabase.h"
 #include "explorer/targetselectiondialog.h"
 #include "projects/macroexpander.h"
+#include "projects/projectelement.h"
 #include "projects/projectpropertyvalue.h"
+#include "projects/projectsystem.h"
 #include "properties/propertyclass.h"
 #include "widgets/ambrellistbox.h"
 #include "widgets/targetselectionwidget.h"
 
 #include <QComboBox>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -157,7 +160,12 @@ void tst_TargetDevice::writesCoreAndMemoryProperties()
     QFETCH(QString, device);
     QFETCH(QStringList, values);
     Solution solution;
+    QSignalSpy changed(ProjectSystem::instance(), &ProjectSystem::propertyChanged);
     QVERIFY(writeTargetDeviceProperties(solution.app, QStringLiteral("Debug"), device));
+    // Told once, for the element and configuration written.
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().at(0).value<ProjectElement *>(), solution.app);
+    QCOMPARE(changed.first().at(1).toString(), QStringLiteral("Debug"));
     for (int i = 0; i < writtenProperties.size(); ++i) {
         QCOMPARE(written(solution.app, QStringLiteral("Debug"), writtenProperties.at(i)),
                  values.at(i));
@@ -180,8 +188,10 @@ void tst_TargetDevice::unknownDevicesWriteNothing()
 {
     QFETCH(QString, device);
     Solution solution;
+    QSignalSpy changed(ProjectSystem::instance(), &ProjectSystem::propertyChanged);
     QVERIFY(!writeTargetDeviceProperties(solution.app, QStringLiteral("Debug"), device));
     QVERIFY(!solution.app->configuration(QStringLiteral("Debug")));
+    QCOMPARE(changed.count(), 0);
 }
 
 void tst_TargetDevice::externalGnuConfigurationGetsCompilerProperties()
