@@ -290,11 +290,8 @@ void AmbrelWindow::buildStatusBar()
     m_readOnlyField = new QLabel(QStringLiteral("R+W"), m_statusBar);
     m_readOnlyField->setObjectName(QStringLiteral("read-only"));
     for (QLabel *field :
-         {m_targetDeviceField, m_caretPositionField, m_insertModeField, m_readOnlyField}) {
-        field->setAlignment(Qt::AlignCenter);
-        field->setContentsMargins(6, 0, 6, 0);
-        m_statusBar->addPermanentWidget(field);
-    }
+         {m_targetDeviceField, m_caretPositionField, m_insertModeField, m_readOnlyField})
+        addStatusField(field);
     m_targetFrameTimer = new QTimer(this);
     m_targetFrameTimer->setSingleShot(true);
     m_targetFrameTimer->setInterval(0);
@@ -337,22 +334,28 @@ void AmbrelWindow::buildStatusBar()
             });
 }
 
-// Explorer and windows list on the left, editors in the centre above the output, outline on
-// the right; the opposite editor group beside the first shows only while it holds editors.
+// A field at the end of the status bar's permanent ones.
+void AmbrelWindow::addStatusField(QLabel *field)
+{
+    field->setAlignment(Qt::AlignCenter);
+    field->setContentsMargins(6, 0, 6, 0);
+    m_statusBar->addPermanentWidget(field);
+}
+
 // The time of day, at the far end of the status bar: it wakes at each whole minute while it is
 // shown.
 void AmbrelWindow::buildClockField()
 {
     m_timeField = new QLabel(m_statusBar);
     m_timeField->setObjectName(QStringLiteral("time"));
-    m_timeField->setAlignment(Qt::AlignCenter);
-    m_timeField->setContentsMargins(6, 0, 6, 0);
-    m_statusBar->addPermanentWidget(m_timeField);
+    addStatusField(m_timeField);
     m_clockTimer = new QTimer(this);
     m_clockTimer->setSingleShot(true);
     connect(m_clockTimer, &QTimer::timeout, this, &AmbrelWindow::updateTimeField);
 }
 
+// Explorer and windows list on the left, editors in the centre above the output, outline on
+// the right; the opposite editor group beside the first shows only while it holds editors.
 void AmbrelWindow::buildFrame()
 {
     // The splitters keep their sizes per perspective.

@@ -848,6 +848,7 @@ private:
     void buildMenusAndToolBars();
     void buildStatusBar();
     void buildClockField();
+    void addStatusField(QLabel *field);
     void buildDockWindows();
     void placeOnScreen();
     void buildPerspectiveControls();

@@ -29,7 +29,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -118,24 +117,13 @@ void tst_AmbrelDebugRun::init()
     QVERIFY(m_home.isValid());
     m_work = m_home.path() + QStringLiteral("/loop");
     QVERIFY(QDir().mkpath(m_work));
-    QFile source(m_work + QStringLiteral("/loop.c"));
-    QVERIFY(source.open(QIODevice::WriteOnly));
-    source.write(loopingProgramSource());
-    source.close();
     QFile project(m_work + QStringLiteral("/loop.qvProject"));
     QVERIFY(project.open(QIODevice::WriteOnly));
     project.write(loopProject);
     project.close();
-    m_program = m_work + QStringLiteral("/loop");
-    QProcess gcc;
-    gcc.start(QStringLiteral("gcc"),
-              {QStringLiteral("-g"),
-               QStringLiteral("-O0"),
-               QStringLiteral("-o"),
-               m_program,
-               m_work + QStringLiteral("/loop.c")});
-    QVERIFY(gcc.waitForFinished(childDeadlineMs));
-    QVERIFY2(gcc.exitCode() == 0, gcc.readAllStandardError().constData());
+    QString error;
+    m_program = compileProgramIn(m_work, loopingProgramSource(), QStringLiteral("loop"), error);
+    QVERIFY2(!m_program.isEmpty(), qPrintable(error));
     // A safety net: a run that the test fails to break ends after three minutes, and the test
     // fails then, rather than waiting for the program for ever.
     GdbDebugSession::settings().runDeadline = 180000;

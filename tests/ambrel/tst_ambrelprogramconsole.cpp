@@ -4,6 +4,7 @@
 // debugger the program gets the same console.
 #include "testpaths.h"
 
+#include "../debugger/testprogram.h"
 #include "../support/ambrelrun.h"
 #include "../support/inprocessprogram.h"
 #include "../support/processlookup.h"
@@ -18,7 +19,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -97,24 +97,13 @@ void tst_AmbrelProgramConsole::init()
     QVERIFY(m_home.isValid());
     m_work = m_home.path() + QStringLiteral("/ask");
     QVERIFY(QDir().mkpath(m_work));
-    QFile source(m_work + QStringLiteral("/ask.c"));
-    QVERIFY(source.open(QIODevice::WriteOnly));
-    source.write(askSource);
-    source.close();
     QFile project(m_work + QStringLiteral("/ask.qvProject"));
     QVERIFY(project.open(QIODevice::WriteOnly));
     project.write(askProject);
     project.close();
-    m_program = m_work + QStringLiteral("/ask");
-    QProcess gcc;
-    gcc.start(QStringLiteral("gcc"),
-              {QStringLiteral("-g"),
-               QStringLiteral("-O0"),
-               QStringLiteral("-o"),
-               m_program,
-               m_work + QStringLiteral("/ask.c")});
-    QVERIFY(gcc.waitForFinished(childDeadlineMs));
-    QVERIFY2(gcc.exitCode() == 0, gcc.readAllStandardError().constData());
+    QString error;
+    m_program = compileProgramIn(m_work, askSource, QStringLiteral("ask"), error);
+    QVERIFY2(!m_program.isEmpty(), qPrintable(error));
     GdbDebugSession::settings().runDeadline = 180000;
     m_window = AmbrelRun::startProgramWindow(m_home.path() + QStringLiteral("/settings"));
     QVERIFY(m_window);

@@ -75,24 +75,24 @@ int main(int argc, char **argv)
 constexpr int loopingProgramLoopLine = 8;
 constexpr int loopingProgramUnreachedLine = 18;
 
-// Compiles a C source into dir under the name; the executable's path, or an empty text with
-// the reason in error.
-inline QString compileProgram(const QTemporaryDir &dir,
-                              const QByteArray &sourceText,
-                              const QString &name,
-                              QString &error,
-                              const QStringList &flags = QStringList())
+// Compiles a C source into the folder under the name (the source beside it as <name>.c); the
+// executable's path, or an empty text with the reason in error.
+inline QString compileProgramIn(const QString &folder,
+                                const QByteArray &sourceText,
+                                const QString &name,
+                                QString &error,
+                                const QStringList &flags = QStringList())
 {
-    const QString source = dir.filePath(name + QStringLiteral(".c"));
+    const QString source = folder + QLatin1Char('/') + name + QStringLiteral(".c");
     QFile file(source);
     if (!file.open(QIODevice::WriteOnly) || file.write(sourceText) < 0) {
         error = QStringLiteral("cannot write ") + source;
         return QString();
     }
     file.close();
-    const QString executable = dir.filePath(name);
+    const QString executable = folder + QLatin1Char('/') + name;
     QProcess gcc;
-    gcc.setWorkingDirectory(dir.path());
+    gcc.setWorkingDirectory(folder);
     gcc.start(QStringLiteral("gcc"),
               QStringList{QStringLiteral("-g"), QStringLiteral("-O0")} + flags
                       + QStringList{QStringLiteral("-o"), executable, source});
@@ -101,6 +101,16 @@ inline QString compileProgram(const QTemporaryDir &dir,
         return QString();
     }
     return executable;
+}
+
+// The same into a temporary folder.
+inline QString compileProgram(const QTemporaryDir &dir,
+                              const QByteArray &sourceText,
+                              const QString &name,
+                              QString &error,
+                              const QStringList &flags = QStringList())
+{
+    return compileProgramIn(dir.path(), sourceText, name, error, flags);
 }
 
 // Compiles the program into dir; the executable's path, or an empty text with the reason in
