@@ -32,6 +32,18 @@ namespace {
 
 const int CriticalLook = 48;
 
+// The dialog's words: what happened (rich text), then what the user may do about it.
+QString apologyText(const QString &happened)
+{
+    return QLatin1String("<p>") + happened
+           + QLatin1String("</p><p>If you are not using the latest release, please consider "
+                           "upgrading as the problem may already<br/>have been fixed.</p><p>"
+                           "Clicking <b>Send Error Report</b> will send us details of the crash "
+                           "in order to help us fix the problem<br/>in future releases.</p><p>If "
+                           "possible, please describe below the steps required to reproduce the "
+                           "crash:</p>");
+}
+
 enum class DumpFile { Missing, Regular, Other };
 
 // Only a regular file is processed: opening a FIFO would wait for a writer for ever.
@@ -91,17 +103,10 @@ CrashReporter::CrashReporter(const QByteArray &dumpPath, QWidget *parent)
     auto *layout = new QVBoxLayout(mainFrame());
     layout->setContentsMargins(15, 15, 15, 15);
     layout->setSpacing(10);
-    m_apology = new AmbrelLabel(
-            QLatin1String("<p>") + QString::fromLatin1(productTitle())
-                    + QLatin1String(
-                            " has encountered a problem and needs to close.</p><p>If you are "
-                            "not using the latest release, please consider upgrading as the "
-                            "problem may already<br/>have been fixed.</p><p>Clicking <b>Send "
-                            "Error Report</b> will send us details of the crash in order to "
-                            "help us fix the problem<br/>in future releases.</p><p>If "
-                            "possible, please describe below the steps required to reproduce "
-                            "the crash:</p>"),
-            mainFrame());
+    m_apology = new AmbrelLabel(apologyText(QString::fromLatin1(productTitle())
+                                            + QLatin1String(" has encountered a problem and "
+                                                            "needs to close.")),
+                                mainFrame());
     layout->addWidget(m_apology, 100);
 
     descriptionEdit = new QTextEdit(mainFrame());
@@ -141,16 +146,10 @@ void CrashReporter::describeEarlierRun()
     const QString when = dump.exists()
                                  ? QLocale().toString(dump.lastModified(), QLocale::LongFormat)
                                  : QString();
-    m_apology->setText(
-            QLatin1String("<p>An earlier run of ") + run
+    m_apology->setText(apologyText(
+            QLatin1String("An earlier run of ") + run
             + (when.isEmpty() ? QString() : QLatin1String(" crashed on ") + when.toHtmlEscaped())
-            + (when.isEmpty() ? QLatin1String(" crashed.") : QLatin1String("."))
-            + QLatin1String(
-                    "</p><p>If you are not using the latest release, please consider upgrading "
-                    "as the problem may already<br/>have been fixed.</p><p>Clicking <b>Send "
-                    "Error Report</b> will send us details of the crash in order to help us fix "
-                    "the problem<br/>in future releases.</p><p>If possible, please describe "
-                    "below the steps required to reproduce the crash:</p>"));
+            + (when.isEmpty() ? QLatin1String(" crashed.") : QLatin1String("."))));
 }
 
 void CrashReporter::restartClicked()

@@ -63,16 +63,13 @@ constexpr WindowPage windowPages[] = {
         {"dashboard", "home.htm#help"},
 };
 
-QString helpFolder()
-{
-    return QFileInfo(Service<HelpServices>::get().homePage()).absoluteDir().absolutePath();
-}
-
 } // namespace
 
 QString HelpCommands::pageAddress(const QString &page)
 {
-    return helpFolder() + QLatin1Char('/') + page;
+    // The guide's pages lie beside its home page.
+    return QFileInfo(Service<HelpServices>::get().homePage()).absoluteDir().absolutePath()
+           + QLatin1Char('/') + page;
 }
 
 QString HelpCommands::windowHelpAddress(const QString &objectName)
@@ -86,12 +83,11 @@ QString HelpCommands::windowHelpAddress(const QString &objectName)
 
 QString HelpCommands::contextHelpAddress(QWidget *focus)
 {
-    const QString folder = helpFolder();
     QString anchor;
     for (QWidget *widget = focus; widget; widget = widget->parentWidget()) {
         const QString name = widget->objectName();
         if (name.startsWith(QLatin1Char('$')))
-            return folder + QLatin1Char('/') + name.mid(1) + QLatin1String(".htm") + anchor;
+            return pageAddress(name.mid(1) + QLatin1String(".htm") + anchor);
         if (name.startsWith(QLatin1Char('#')) && anchor.isEmpty())
             anchor = name;
         const QString page = windowHelpAddress(name);
