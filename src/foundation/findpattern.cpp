@@ -351,9 +351,11 @@ FindPattern::FindPattern(const QString &text, int flags)
     m_lineLocal = !isRegularExpression() || !seesLineEnd(text);
     const bool ascii
             = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-    if (!isRegularExpression() && matchCase() && ascii)
+    if (!isRegularExpression() && matchCase() && ascii) {
         m_requiredBytes = text.toLatin1();
-    else if (isRegularExpression() && matchCase() && ascii && m_expression.isValid())
+        m_matchesAreRequiredBytes = !wholeWords() && !m_requiredBytes.contains('\n')
+                                    && !m_requiredBytes.contains('\r');
+    } else if (isRegularExpression() && matchCase() && ascii && m_expression.isValid())
         m_requiredBytes = requiredLiteral(text);
     if (m_expression.isValid())
         m_expression.optimize();

@@ -84,6 +84,10 @@ public:
     // expression's required runs (requiredLiteral); empty otherwise. A text without them has
     // no match and need not be decoded.
     const QByteArray &requiredBytes() const { return m_requiredBytes; }
+    // Whether the matches are exactly the places where requiredBytes stand, in a line of any
+    // ASCII-compatible text: a case-sensitive plain find text of ASCII characters, without line
+    // ends, that need not stand as a whole word.
+    bool matchesAreRequiredBytes() const { return m_matchesAreRequiredBytes; }
     // A run of characters that every match of a case-sensitive regular expression holds, in
     // bytes: the one among the runs outside classes and groups that no quantifier makes
     // optional whose bytes' rarities (byteRarity) add up to the most. Empty when there is
@@ -116,6 +120,7 @@ private:
     // kept for a literal that holds U+FFFD, which also matches lone surrogates in a text.
     QString m_literal;
     QByteArray m_requiredBytes;
+    bool m_matchesAreRequiredBytes = false;
     // Whether whole words are tested after a match rather than inside the expression.
     bool m_testWholeWords = false;
     bool m_lineLocal = true;

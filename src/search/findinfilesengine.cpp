@@ -33,8 +33,10 @@ namespace FindInFiles {
 
 namespace {
 
-// Files are read in pieces of about this size, each ending at a line feed.
-constexpr qint64 pieceSize = 8 << 20;
+// Files are read in pieces of about this size, each ending at a line feed, into one buffer a
+// thread keeps: small enough to stay in the processor's cache from the read to the search, and
+// never given back to the system between files (fresh pages cost a fault each).
+constexpr qint64 pieceSize = 256 << 10;
 // A zero byte this early makes a file binary.
 constexpr qint64 binaryProbeSize = 32 << 10;
 // A UTF-16 file is read whole; beyond this size it is not searched.
@@ -50,60 +52,102 @@ FileKind scanNativeFile(const QByteArray &path,
                         QVector<LineMatch> &matches,
                         const std::atomic<bool> *cancel);
 
-// Finds a text in bytes. Most needles hold a byte that is rare in source text; memchr finds
-// it at memory speed and only its hits are compared, which is several times faster than memmem
-// on text that seldom holds the needle. A needle made only of common bytes, or bytes where the
-// rare byte keeps turning up without the rest, go to memmem, whose time stays linear.
+// Finds a text in bytes. Two bytes of the needle, the rarest in source text at two different
+// places, are compared sixteen starts at a time, and only the starts where both are right are
+// compared whole: on text that seldom holds the needle this runs at memory speed, where memmem
+// first looks for a whole-needle prefix at every place. A needle of one byte is memchr's. Where
+// the two bytes keep turning up without the rest (a text made of the needle's bytes), the rest
+// goes to memmem, whose time stays linear.
 class NeedleFinder
 {
 public:
     explicit NeedleFinder(const QByteArray &needle)
         : m_needle(needle)
     {
-        int rarest = -1;
-        for (int i = 0; i < needle.size(); ++i) {
+        const int size = needle.size();
+        int firstRank = -1;
+        for (int i = 0; i < size; ++i) {
             const int rank = FindPattern::byteRarity(needle.at(i));
-            if (rank > rarest) {
-                rarest = rank;
-                m_rare = i;
+            if (rank > firstRank) {
+                firstRank = rank;
+                m_first = i;
             }
         }
-        m_useMemchr = rarest >= FindPattern::byteRarity('v') && needle.size() <= 256;
+        // The second place: the rarest of the others, a byte other than the first if there is
+        // one.
+        int secondRank = -1;
+        for (int i = 0; i < size; ++i) {
+            if (i == m_first)
+                continue;
+            const int rank = FindPattern::byteRarity(needle.at(i))
+                             + (needle.at(i) != needle.at(m_first) ? 1000 : 0);
+            if (rank > secondRank) {
+                secondRank = rank;
+                m_second = i;
+            }
+        }
+        if (m_second < 0)
+            m_second = m_first;
     }
 
     const char *find(const char *from, const char *end) const
     {
         const auto size = size_t(m_needle.size());
-        if (size_t(end - from) < size)
+        if (size == 0 || size_t(end - from) < size)
             return nullptr;
-        if (!m_useMemchr)
-            return static_cast<const char *>(
-                    ::memmem(from, size_t(end - from), m_needle.constData(), size));
-        const char rare = m_needle.at(m_rare);
-        const char *first = from + m_rare;
-        const char *const last = end - size + m_rare;
-        int misses = 0;
-        while (first <= last) {
-            const auto *hit
-                    = static_cast<const char *>(std::memchr(first, rare, size_t(last - first) + 1));
-            if (!hit)
-                return nullptr;
-            const char *start = hit - m_rare;
-            if (std::memcmp(start, m_needle.constData(), size) == 0)
+        const char *const needle = m_needle.constData();
+        if (size == 1)
+            return static_cast<const char *>(std::memchr(from, needle[0], size_t(end - from)));
+        // The last place a match can start.
+        const char *const last = end - size;
+        const char *start = from;
+        size_t misses = 0;
+        const auto tooManyMisses = [&]() {
+            return ++misses > 64 && misses * 16 > size_t(start - from);
+        };
+#ifdef __SSE2__
+        const __m128i first = _mm_set1_epi8(needle[m_first]);
+        const __m128i second = _mm_set1_epi8(needle[m_second]);
+        while (last - start >= 15) {
+            const __m128i atFirst
+                    = _mm_loadu_si128(reinterpret_cast<const __m128i *>(start + m_first));
+            const __m128i atSecond
+                    = _mm_loadu_si128(reinterpret_cast<const __m128i *>(start + m_second));
+            auto candidates = unsigned(_mm_movemask_epi8(_mm_and_si128(
+                    _mm_cmpeq_epi8(atFirst, first), _mm_cmpeq_epi8(atSecond, second))));
+            while (candidates) {
+                const char *candidate = start + __builtin_ctz(candidates);
+                if (std::memcmp(candidate, needle, size) == 0)
+                    return candidate;
+                if (tooManyMisses())
+                    return inTheRest(candidate + 1, end);
+                candidates &= candidates - 1;
+            }
+            start += 16;
+        }
+#endif
+        for (; start <= last; ++start) {
+            if (start[m_first] != needle[m_first] || start[m_second] != needle[m_second])
+                continue;
+            if (std::memcmp(start, needle, size) == 0)
                 return start;
-            first = hit + 1;
-            // The rare byte is not rare here.
-            if (++misses == 64)
-                return static_cast<const char *>(
-                        ::memmem(start + 1, size_t(end - start - 1), m_needle.constData(), size));
+            if (tooManyMisses())
+                return inTheRest(start + 1, end);
         }
         return nullptr;
     }
 
 private:
+    const char *inTheRest(const char *from, const char *end) const
+    {
+        return static_cast<const char *>(
+                ::memmem(from, size_t(end - from), m_needle.constData(), size_t(m_needle.size())));
+    }
+
     QByteArray m_needle;
-    int m_rare = 0;
-    bool m_useMemchr = false;
+    // The two places of the needle compared first.
+    int m_first = 0;
+    int m_second = -1;
 };
 
 // What one thread needs to search files, made once for all the files it searches: its own
@@ -113,8 +157,9 @@ private:
 // read into.
 struct FileScanner
 {
-    // The room kept from file to file; a file that needed more gives it back.
-    static constexpr int keptRoom = 256 << 10;
+    // The room kept from file to file; a file that needed more (a line longer than a piece)
+    // gives it back.
+    static constexpr int keptRoom = int(pieceSize) + (4 << 10);
 
     explicit FileScanner(const FindPattern &pattern)
         : matcher(pattern.text(), pattern.flags())
@@ -745,24 +790,79 @@ constexpr qint64 closestLinesApart = 128;
 // Lines gathered before their spacing is judged.
 constexpr int linesBeforeJudging = 16;
 
-// Searches only the lines of a piece that hold the bytes every match contains: they are
-// gathered, with their line feeds, into one text decoded as the whole piece would be (a line
-// feed never falls inside a UTF-8 sequence, so a line of a piece that is UTF-8 is UTF-8 too)
-// and searched in one go, which finds the same first match on each line as the whole piece
-// does. Most lines of a file never hold the bytes, and they are then neither decoded nor
-// searched. Where nearly every line holds them (a byte as common as '(' in real code) the
-// whole piece is searched. Stops where a match gives up at the work limit
+// The matches of a pattern whose matches are exactly where its bytes are
+// (FindPattern::matchesAreRequiredBytes): each line holding them matches at the first place
+// they are, and only that line is decoded, as the whole piece would be.
+void scanPlainBytes(const char *data,
+                    const char *end,
+                    const char *hit,
+                    const NeedleFinder &required,
+                    int needleSize,
+                    int firstLine,
+                    QVector<LineMatch> &matches)
+{
+    const char *counted = data;
+    int line = firstLine;
+    // Whether the piece is UTF-8, asked only once a line with other bytes than ASCII matches.
+    int pieceIsUtf8 = -1;
+    const auto decode = [&](const char *from, const char *to) {
+        const int size = int(to - from);
+        if (TextFileCoding::isAscii(from, size))
+            return QString::fromLatin1(from, size);
+        if (pieceIsUtf8 < 0)
+            pieceIsUtf8 = TextFileCoding::isUtf8(data, end - data) ? 1 : 0;
+        return pieceIsUtf8 ? QString::fromUtf8(from, size) : QString::fromLatin1(from, size);
+    };
+    while (hit) {
+        const auto *feedBefore
+                = static_cast<const char *>(::memrchr(counted, '\n', size_t(hit - counted)));
+        const char *lineStart = feedBefore ? feedBefore + 1 : counted;
+        const auto *feedAfter
+                = static_cast<const char *>(std::memchr(hit, '\n', size_t(end - hit)));
+        // A carriage return belongs to the line end only before a line feed.
+        const char *contentEnd = feedAfter && feedAfter > lineStart && feedAfter[-1] == '\r'
+                                         ? feedAfter - 1
+                                 : feedAfter ? feedAfter
+                                             : end;
+        line += countLineFeeds(counted, lineStart);
+        LineMatch found;
+        found.line = line;
+        found.text = decode(lineStart, contentEnd);
+        found.position = int(hit - lineStart);
+        if (found.position > 0 && !TextFileCoding::isAscii(lineStart, found.position))
+            found.position = decode(lineStart, hit).size();
+        found.length = needleSize;
+        matches.append(found);
+        if (!feedAfter)
+            return;
+        counted = feedAfter + 1;
+        ++line;
+        hit = required.find(counted, end);
+    }
+}
+
+// Searches only the lines of a piece that hold the bytes every match contains, the first of
+// them at hit: they are gathered, with their line feeds, into one text decoded as the whole
+// piece would be (a line feed never falls inside a UTF-8 sequence, so a line of a piece that
+// is UTF-8 is UTF-8 too) and searched in one go, which finds the same first match on each line
+// as the whole piece does. Most lines of a file never hold the bytes, and they are then neither
+// decoded nor searched. Where nearly every line holds them (a byte as common as '(' in real
+// code) the whole piece is searched. Stops where a match gives up at the work limit
 // (matcher.limitReached()).
-void scanLinesHolding(const QByteArray &bytes,
-                      int offset,
+void scanLinesHolding(const char *data,
+                      const char *end,
+                      const char *hit,
                       FileScanner &scanner,
                       int firstLine,
                       QVector<LineMatch> &matches)
 {
     const NeedleFinder &required = scanner.required;
     const FindPattern &matcher = scanner.matcher;
-    const char *const data = bytes.constData() + offset;
-    const char *const end = bytes.constData() + bytes.size();
+    if (matcher.matchesAreRequiredBytes()) {
+        scanPlainBytes(
+                data, end, hit, required, matcher.requiredBytes().size(), firstLine, matches);
+        return;
+    }
     const char *from = data;
     const char *counted = data;
     int line = firstLine;
@@ -772,10 +872,7 @@ void scanLinesHolding(const QByteArray &bytes,
     std::vector<int> &heldLines = scanner.heldLines;
     FileScanner::empty(held);
     heldLines.clear();
-    while (from < end) {
-        const char *hit = required.find(from, end);
-        if (!hit)
-            break;
+    while (hit) {
         const auto *feedBefore
                 = static_cast<const char *>(::memrchr(from, '\n', size_t(hit - from)));
         const char *lineStart = feedBefore ? feedBefore + 1 : from;
@@ -795,6 +892,7 @@ void scanLinesHolding(const QByteArray &bytes,
                      matches);
             return;
         }
+        hit = from < end ? required.find(from, end) : nullptr;
     }
     if (held.isEmpty())
         return;
@@ -835,17 +933,27 @@ FileKind scanNativeFile(const QByteArray &path,
     struct stat status;
     if (::fstat(file.fd(), &status) != 0 || !S_ISREG(status.st_mode))
         return FileKind::Unreadable;
-    // The size says how much to read at once; files whose size is not known (those made as
-    // they are read) are read in whole pieces.
+    // The size says how much is left to read; files whose size is not known (those made as
+    // they are read) are read in whole pieces. A piece fills the buffer's room after the part
+    // line carried over, so that the buffer keeps its size.
     qint64 left = status.st_size;
-    const auto nextPiece = [&left]() {
-        return left > 0 ? qMin(left, pieceSize) : pieceSize;
-    };
     QByteArray &bytes = scanner.bytes;
+    bool readFailed = false;
+    // Whether more of the file came.
+    const auto readNextPiece = [&]() {
+        const qint64 room = pieceSize - bytes.size();
+        qint64 size = room >= pieceSize / 4 ? room : pieceSize;
+        if (left > 0)
+            size = qMin(size, left);
+        const int before = bytes.size();
+        readFailed = !readPiece(file.fd(), bytes, size);
+        left -= bytes.size() - before;
+        return bytes.size() > before;
+    };
     FileScanner::empty(bytes);
-    if (!readPiece(file.fd(), bytes, nextPiece()))
+    readNextPiece();
+    if (readFailed)
         return FileKind::Unreadable;
-    left -= bytes.size();
     const int mark = TextFileCoding::byteOrderMarkKind(bytes);
     if (mark == TextFileCoding::Utf16BigEndianMark
         || mark == TextFileCoding::Utf16LittleEndianMark) {
@@ -853,8 +961,8 @@ FileKind scanNativeFile(const QByteArray &path,
             return FileKind::Binary;
         for (;;) {
             const int before = bytes.size();
-            if (!readPiece(file.fd(), bytes, pieceSize) || bytes.size() == before
-                || bytes.size() > largestUtf16File)
+            if (!readPiece(file.fd(), bytes, qMax<qint64>(pieceSize, bytes.size()))
+                || bytes.size() == before || bytes.size() > largestUtf16File)
                 break;
         }
         const char *codecName
@@ -871,51 +979,50 @@ FileKind scanNativeFile(const QByteArray &path,
     const NeedleFinder &required = scanner.required;
     int offset = mark == TextFileCoding::Utf8Mark ? 3 : 0;
     int line = 1;
-    QByteArray rest;
+    bool atEnd = left <= 0;
     for (;;) {
-        const bool atEnd = bytes.size() < offset + 1 || left <= 0;
-        // Cut after the last line feed and carry the part line into the next piece.
+        // The piece searched ends after its last line feed; the part line after it is carried
+        // into the next piece.
+        int cut = bytes.size();
         if (!atEnd) {
             const int lastFeed = bytes.lastIndexOf('\n');
             if (lastFeed < offset && bytes.size() - offset < longestWholeLine) {
                 // No line end yet: read on, so that a match across the piece end is found and
                 // columns count from the line's start.
-                const int before = bytes.size();
-                if (!readPiece(file.fd(), bytes, nextPiece()) || bytes.size() == before)
-                    left = 0;
-                else
-                    left -= bytes.size() - before;
+                atEnd = !readNextPiece() || left <= 0;
                 if (cancel && cancel->load(std::memory_order_relaxed))
                     break;
                 continue;
             }
-            if (lastFeed >= offset) {
-                rest = bytes.mid(lastFeed + 1);
-                bytes.truncate(lastFeed + 1);
-            }
+            if (lastFeed >= offset)
+                cut = lastFeed + 1;
         }
-        const bool mayMatch
-                = !hasRequired
-                  || required.find(bytes.constData() + offset, bytes.constData() + bytes.size());
-        if (mayMatch && hasRequired) {
-            scanLinesHolding(bytes, offset, scanner, line, matches);
-        } else if (mayMatch) {
-            const char *piece = bytes.constData() + offset;
-            const int size = bytes.size() - offset;
+        const char *piece = bytes.constData() + offset;
+        const char *pieceEnd = bytes.constData() + cut;
+        if (hasRequired) {
+            if (const char *hit = required.find(piece, pieceEnd))
+                scanLinesHolding(piece, pieceEnd, hit, scanner, line, matches);
+        } else {
+            const int size = int(pieceEnd - piece);
             scanText(decodeLines(piece, size, piece, size), matcher, line, matches);
         }
         if (matcher.limitReached())
             return FileKind::Stopped;
         if (atEnd || (cancel && cancel->load(std::memory_order_relaxed)))
             break;
-        line += countLineFeeds(bytes.constBegin() + offset, bytes.constEnd());
-        bytes = rest;
-        rest.clear();
+        line += countLineFeeds(piece, pieceEnd);
+        // The part line moves to the buffer's start, and the next piece follows it.
+        const int rest = bytes.size() - cut;
+        std::memmove(bytes.data(), bytes.constData() + cut, size_t(rest));
+        bytes.resize(rest);
         offset = 0;
-        const int before = bytes.size();
-        if (!readPiece(file.fd(), bytes, nextPiece()) || bytes.size() == before)
-            break;
-        left -= bytes.size() - before;
+        if (!readNextPiece()) {
+            if (rest == 0)
+                break;
+            atEnd = true;
+        } else {
+            atEnd = left <= 0;
+        }
     }
     return FileKind::Text;
 }

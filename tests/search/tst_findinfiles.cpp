@@ -33,12 +33,14 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <atomic>
+#include <random>
 #include <sys/stat.h>
 
 namespace {
@@ -161,6 +163,8 @@ private slots:
     void openTextsReplaceTheDisk();
     void literalsAmongNearMisses_data();
     void literalsAmongNearMisses();
+    void literalBytesFindWhatTheExpressionFinds_data();
+    void literalBytesFindWhatTheExpressionFinds();
     void largeFilesKeepTheirLineNumbers_data();
     void largeFilesKeepTheirLineNumbers();
     void lineAndFileEnds_data();
@@ -404,6 +408,81 @@ void tst_FindInFiles::literalsAmongNearMisses()
     QCOMPARE(found, lines);
 }
 
+void tst_FindInFiles::literalBytesFindWhatTheExpressionFinds_data()
+{
+    QTest::addColumn<QString>("find");
+    QTest::addColumn<uint>("seed");
+    // Needles of one byte, of two, of the same byte twice and longer ones, in text made of
+    // their own bytes among others.
+    const char *const needles[] = {"e", "ne", "ee", "needle", "le\te"};
+    uint seed = 20261217;
+    for (const char *needle : needles) {
+        for (int n = 0; n < 2; ++n, ++seed)
+            QTest::addRow("%s, seed %u", QByteArray(needle).replace('\t', "\\t").constData(), seed)
+                    << QString::fromLatin1(needle) << seed;
+    }
+}
+
+// A case-sensitive literal of ASCII is matched on the file's bytes and only the lines with a
+// hit are decoded; an expression holding the same text decodes the lines it gathers. Both
+// give the same rows on files of lines short and long (past the pieces the engine reads),
+// with CR LF and lone CR, text that is UTF-8 and text that is not, and runs of the needle's
+// own bytes.
+void tst_FindInFiles::literalBytesFindWhatTheExpressionFinds()
+{
+    QFETCH(QString, find);
+    QFETCH(uint, seed);
+    const QByteArray needle = find.toLatin1();
+    // Every other file is UTF-8 throughout; the others also hold a byte that is not.
+    QList<QByteArray> pieces{needle,
+                             needle + needle,
+                             "ne",
+                             "e",
+                             "d",
+                             " ",
+                             "\t",
+                             "x",
+                             "\r\n",
+                             "\n",
+                             "\r",
+                             "\xc3\xa9",
+                             needle.left(1)};
+    if (seed % 2)
+        pieces << "\xe9";
+    std::mt19937 random(seed);
+    QByteArray bytes;
+    while (bytes.size() < (700 << 10)) {
+        // Now and then a line longer than a piece.
+        if (random() % 2000 == 0)
+            bytes += QByteArray(int(300 << 10) + int(random() % 1000), 'y');
+        bytes += pieces.at(int(random() % uint(pieces.size())));
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("mixed.c"));
+    writeTreeFile(path, bytes);
+    const QString text = QString::fromLatin1(needle);
+    const FindPattern literal(text, FindParameters::MatchCase);
+    QVERIFY(literal.matchesAreRequiredBytes());
+    const FindPattern expression(QRegularExpression::escape(text),
+                                 FindParameters::MatchCase | FindParameters::RegularExpression);
+    QVERIFY(!expression.matchesAreRequiredBytes());
+    const auto rows = [&path](const FindPattern &pattern) {
+        QVector<FindInFiles::LineMatch> matches;
+        FindInFiles::scanFile(path, pattern, matches);
+        QStringList found;
+        for (const FindInFiles::LineMatch &match : matches)
+            found << QStringLiteral("%1:%2:%3:%4")
+                             .arg(match.line)
+                             .arg(match.position)
+                             .arg(match.length)
+                             .arg(match.text);
+        return found;
+    };
+    const QStringList expected = rows(expression);
+    QVERIFY(expected.size() > 10);
+    QCOMPARE(rows(literal), expected);
+}
+
 void tst_FindInFiles::largeFilesKeepTheirLineNumbers_data()
 {
     QTest::addColumn<int>("flags");
@@ -453,7 +532,7 @@ void tst_FindInFiles::lineAndFileEnds_data()
             << QByteArray("first;\r\nlast;\r") << ";\\r" << int(FindParameters::RegularExpression)
             << QStringList{"2:4:;\r"};
     // Lines longer than the pieces the file is read in.
-    const int piece = 8 << 20;
+    const int piece = 256 << 10;
     QTest::newRow("match across a piece end")
             << QByteArray(piece - 4, 'y') + "STRADDLE\nnext\n"
             << "STRADDLE" << matchCase
