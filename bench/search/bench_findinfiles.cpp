@@ -1,15 +1,16 @@
 // Find in files over a generated tree of 20,000 C sources (400 MB), a literal and a regular
 // expression, as whole processes: our engine (bench_findtool), GNU grep and ripgrep on the same
-// tree with a warm cache. A generated tree is not real code (its lines seldom hold a '(', which
-// an expression's literal is looked for by), so two expressions are also searched in a real
-// one, Qt's headers (17 MB, every file): one whose literal "::" is common there and one whose
-// literal '(' is on most lines, which takes the path that decodes and searches every piece. Each
-// side finds every matching line and counts them per file; the counts are checked to agree before
-// anything is timed. The find window makes a row of each matching line (its file, number and
-// text), which a count does not: so ours also prints every line as path:number:text against
-// "rg -n", the same rows, sorted and checked equal byte for byte. The engine is also timed inside
-// this process, as the find window runs it (no process start, which for a program loading QtCore
-// is about 15 ms), against the same whole-process peers.
+// tree with a warm cache. A generated tree is not real code, so two real ones are searched as
+// well, /usr/include (160 MB, about 10,000 files) and Qt's headers (17 MB), each for a rare and a
+// common literal and a rare and a common expression: the common expression's literal '(' is on
+// most lines, which takes the path that decodes and searches every piece. Each side finds every
+// matching line and counts them per file; the counts are checked to agree before anything is
+// timed. The find window makes a row of each matching line (its file, number and text), which
+// a count does not: so ours also prints every line as path:number:text against "rg -n", the
+// same rows, sorted and checked equal byte for byte. The engine is also timed inside this
+// process, as the find window runs it (no process start, which for a program loading QtCore is
+// about 15 ms), against the same whole-process peers. grep and "rg -j1" are timed on the
+// generated tree only.
 
 #include "support/childprocess.h"
 #include "support/ratioreporter.h"
@@ -41,21 +42,34 @@ constexpr int bytesPerFile = 20 * 1024;
 
 std::unique_ptr<QTemporaryDir> tree;
 QString toolPath;
-// What is searched: a text in a tree; the generated one keeps to its "*.c" files.
+// What is searched: a text in a tree, the generated one (which keeps to its "*.c" files) or a
+// real one.
 struct Case
 {
     const char *name;
     bool expression;
-    bool generatedTree;
+    const char *root;
     const char *text;
 };
+const char *const generated = nullptr;
+const char *const systemHeaders = "/usr/include";
+const char *const qtHeaders = "/usr/include/x86_64-linux-gnu/qt5";
 const Case cases[] = {
-        {"Literal", false, true, "needle_marker"},
-        {"Expression", true, true, "[A-Z][a-z]+_[0-9]+\\("},
-        {"QtHeadersExpression", true, false, "\\w+::\\w+\\("},
-        {"QtHeadersCommonLiteral", true, false, "\\w+\\("},
+        {"Literal", false, generated, "needle_marker"},
+        {"Expression", true, generated, "[A-Z][a-z]+_[0-9]+\\("},
+        {"IncludeRareLiteral", false, systemHeaders, "PTHREAD_MUTEX_INITIALIZER"},
+        {"IncludeCommonLiteral", false, systemHeaders, "return"},
+        {"IncludeRareExpression", true, systemHeaders, "[A-Z]+_MAX\\b"},
+        {"IncludeCommonExpression", true, systemHeaders, "\\w+\\("},
+        {"QtRareLiteral", false, qtHeaders, "qRegisterMetaType"},
+        {"QtCommonLiteral", false, qtHeaders, "const"},
+        {"QtRareExpression", true, qtHeaders, "qRegister\\w+<"},
+        {"QtCommonExpression", true, qtHeaders, "\\w+\\("},
 };
-const QString qtHeaders = QStringLiteral("/usr/include/x86_64-linux-gnu/qt5");
+QString rootOf(const Case &c)
+{
+    return c.root ? QString::fromLatin1(c.root) : tree->path();
+}
 // The matching lines every side found, for each case.
 long agreedLines[sizeof cases / sizeof *cases] = {};
 
@@ -119,7 +133,8 @@ Tool tool(const std::string &side, const Case &c)
 {
     const bool expression = c.expression;
     const QString text = QString::fromLatin1(c.text);
-    const QString root = c.generatedTree ? tree->path() : qtHeaders;
+    const QString root = rootOf(c);
+    const bool generatedTree = c.root == generated;
     if (side == "Ours" || side == "OursLines") {
         QStringList arguments;
         if (side == "OursLines")
@@ -127,7 +142,7 @@ Tool tool(const std::string &side, const Case &c)
         if (expression)
             arguments << QStringLiteral("-e");
         arguments << text << root;
-        if (c.generatedTree)
+        if (generatedTree)
             arguments << QStringLiteral("*.c");
         return {toolPath, arguments};
     }
@@ -187,10 +202,10 @@ void runEngine(benchmark::State &state, const Case &c)
     if (c.expression)
         request.flags |= FindParameters::RegularExpression;
     request.findText = QString::fromLatin1(c.text);
-    request.folder = c.generatedTree ? tree->path() : qtHeaders;
+    request.folder = rootOf(c);
     request.walkFolder = true;
     request.recursive = true;
-    if (c.generatedTree)
+    if (c.root == generated)
         request.patterns = QStringList{QStringLiteral("*.c")};
     const std::atomic<bool> cancel{false};
     long lines = 0;
@@ -218,6 +233,8 @@ void registerBenchmarks()
         for (const char *side :
              {"Ours", "Grep", "Ripgrep", "RipgrepOneThread", "OursLines", "RipgrepLines"}) {
             const std::string s(side);
+            if ((s == "Grep" || s == "RipgrepOneThread") && c.root != generated)
+                continue;
             benchmark::RegisterBenchmark(("BM_" + s + "_" + c.name).c_str(),
                                          [s, &c](benchmark::State &state) { runTool(state, s, c); })
                     ->UseManualTime()
@@ -297,8 +314,8 @@ int main(int argc, char **argv)
         std::printf("ripgrep (rg) is missing; scripts/install-deps installs it.\n");
         return 1;
     }
-    if (!QDir(qtHeaders).exists()) {
-        std::printf("Qt's headers are missing from %s.\n", qPrintable(qtHeaders));
+    if (!QDir(QString::fromLatin1(qtHeaders)).exists()) {
+        std::printf("Qt's headers are missing from %s.\n", qtHeaders);
         return 1;
     }
     std::printf("Generating %d files of %d KiB...\n", fileCount, bytesPerFile / 1024);
@@ -320,15 +337,17 @@ int main(int argc, char **argv)
     const std::string onCores = " (" + std::to_string(cores) + " cores)";
     for (const Case &c : cases) {
         const std::string k(c.name);
-        reporter.printRatio(
-                (k + ", ours / grep -r" + onCores).c_str(), "BM_Ours_" + k, "BM_Grep_" + k);
+        if (c.root == generated)
+            reporter.printRatio(
+                    (k + ", ours / grep -r" + onCores).c_str(), "BM_Ours_" + k, "BM_Grep_" + k);
         // At most 1.2 times rg for a literal, 1.5 times for an expression.
         const double aim = c.expression ? 1.5 : 1.2;
         reporter.printRatio(
                 (k + ", ours / rg" + onCores).c_str(), "BM_Ours_" + k, "BM_Ripgrep_" + k, aim);
-        reporter.printRatio((k + ", ours / rg -j1" + onCores).c_str(),
-                            "BM_Ours_" + k,
-                            "BM_RipgrepOneThread_" + k);
+        if (c.root == generated)
+            reporter.printRatio((k + ", ours / rg -j1" + onCores).c_str(),
+                                "BM_Ours_" + k,
+                                "BM_RipgrepOneThread_" + k);
         reporter.printRatio((k + ", rows, ours / rg -n" + onCores).c_str(),
                             "BM_OursLines_" + k,
                             "BM_RipgrepLines_" + k,

@@ -405,7 +405,7 @@ private:
 
     // Files handed out but not yet passed on, at most: a bound on the results held back while
     // an early file is still being read.
-    static constexpr quint64 mostAhead = 512;
+    static constexpr quint64 mostAhead = 4096;
     // Files a worker takes at once, at most.
     static constexpr size_t mostTaken = 8;
     // Files handed over at once by the walk, at most.
@@ -790,6 +790,15 @@ constexpr qint64 closestLinesApart = 128;
 // Lines gathered before their spacing is judged.
 constexpr int linesBeforeJudging = 16;
 
+// The line of bytes between from and end that holds a hit: where it starts (after the line feed
+// before the hit, or at from) and its line feed (null when it runs to end).
+std::pair<const char *, const char *> lineAround(const char *from, const char *hit, const char *end)
+{
+    const auto *feedBefore = static_cast<const char *>(::memrchr(from, '\n', size_t(hit - from)));
+    return {feedBefore ? feedBefore + 1 : from,
+            static_cast<const char *>(std::memchr(hit, '\n', size_t(end - hit)))};
+}
+
 // The matches of a pattern whose matches are exactly where its bytes are
 // (FindPattern::matchesAreRequiredBytes): each line holding them matches at the first place
 // they are, and only that line is decoded, as the whole piece would be.
@@ -814,11 +823,7 @@ void scanPlainBytes(const char *data,
         return pieceIsUtf8 ? QString::fromUtf8(from, size) : QString::fromLatin1(from, size);
     };
     while (hit) {
-        const auto *feedBefore
-                = static_cast<const char *>(::memrchr(counted, '\n', size_t(hit - counted)));
-        const char *lineStart = feedBefore ? feedBefore + 1 : counted;
-        const auto *feedAfter
-                = static_cast<const char *>(std::memchr(hit, '\n', size_t(end - hit)));
+        const auto [lineStart, feedAfter] = lineAround(counted, hit, end);
         // A carriage return belongs to the line end only before a line feed.
         const char *contentEnd = feedAfter && feedAfter > lineStart && feedAfter[-1] == '\r'
                                          ? feedAfter - 1
@@ -873,11 +878,7 @@ void scanLinesHolding(const char *data,
     FileScanner::empty(held);
     heldLines.clear();
     while (hit) {
-        const auto *feedBefore
-                = static_cast<const char *>(::memrchr(from, '\n', size_t(hit - from)));
-        const char *lineStart = feedBefore ? feedBefore + 1 : from;
-        const auto *feedAfter
-                = static_cast<const char *>(std::memchr(hit, '\n', size_t(end - hit)));
+        const auto [lineStart, feedAfter] = lineAround(from, hit, end);
         const char *lineEnd = feedAfter ? feedAfter + 1 : end;
         line += countLineFeeds(counted, lineStart);
         counted = lineStart;
