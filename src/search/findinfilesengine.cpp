@@ -940,10 +940,10 @@ FileKind scanNativeFile(const QByteArray &path,
     qint64 left = status.st_size;
     QByteArray &bytes = scanner.bytes;
     bool readFailed = false;
-    // Whether more of the file came.
-    const auto readNextPiece = [&]() {
+    // Whether more of the file came; at least so many bytes are asked for.
+    const auto readNextPiece = [&](qint64 atLeast = 0) {
         const qint64 room = pieceSize - bytes.size();
-        qint64 size = room >= pieceSize / 4 ? room : pieceSize;
+        qint64 size = qMax(room >= pieceSize / 4 ? room : pieceSize, atLeast);
         if (left > 0)
             size = qMin(size, left);
         const int before = bytes.size();
@@ -989,8 +989,9 @@ FileKind scanNativeFile(const QByteArray &path,
             const int lastFeed = bytes.lastIndexOf('\n');
             if (lastFeed < offset && bytes.size() - offset < longestWholeLine) {
                 // No line end yet: read on, so that a match across the piece end is found and
-                // columns count from the line's start.
-                atEnd = !readNextPiece() || left <= 0;
+                // columns count from the line's start. What is read doubles the buffer, so that
+                // looking for the line end again costs no more than reading.
+                atEnd = !readNextPiece(bytes.size()) || left <= 0;
                 if (cancel && cancel->load(std::memory_order_relaxed))
                     break;
                 continue;
