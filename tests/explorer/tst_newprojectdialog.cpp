@@ -211,7 +211,11 @@ void tst_NewProjectDialog::finishOrNextFollowTheTemplatesOptions()
     dialog.back();
     dialog.newSolutionButtonClicked();
     QVERIFY(dialog.newSolution());
-    QVERIFY(!dialog.backEnabled());
+    // From a new solution's name too, Back returns to the templates.
+    QVERIFY(dialog.backEnabled());
+    QCOMPARE(dialog.currentPage(), dialog.nameAndLocationPage());
+    dialog.back();
+    QCOMPARE(dialog.currentPage(), dialog.templatePage());
 }
 
 void tst_NewProjectDialog::groupRowsStayOpenAndTheFirstHasNoLine()
