@@ -199,6 +199,12 @@ void tst_NewProjectDialog::finishOrNextFollowTheTemplatesOptions()
     QVERIFY(dialog.finishEnabled());
     QVERIFY(!dialog.nextEnabled());
     QVERIFY(!dialog.appropriate(dialog.optionsPage()));
+    // Reached with Return (the wizard's Next), the name page leads back to the templates too.
+    dialog.next();
+    QCOMPARE(dialog.currentPage(), dialog.nameAndLocationPage());
+    QVERIFY(dialog.backEnabled());
+    dialog.back();
+    QCOMPARE(dialog.currentPage(), dialog.templatePage());
     dialog.templateList()->setCurrentItem(templateRow(dialog, QStringLiteral("USB Device")));
     QVERIFY(!dialog.finishEnabled());
     QVERIFY(dialog.nextEnabled());

@@ -537,7 +537,7 @@ public:
             return;
         }
         m_window->showWindow(find);
-        find->options()->setConcealed(false);
+        find->options()->setConcealed(true);
         QCheckBox off;
         QEventLoop loop;
         QObject::connect(find, &FindWindow::findFinished, &loop, &QEventLoop::quit);
@@ -551,6 +551,9 @@ public:
                                                     sources)))
             loop.exec();
         picture(QStringLiteral("find-in-files"));
+        find->options()->setConcealed(false);
+        picture(QStringLiteral("find-in-files-options"));
+        find->options()->setConcealed(true);
     }
 
     void printPreview()
