@@ -292,7 +292,8 @@ void NewProjectDialog::setNameAndLocationButtons(bool back, bool next, bool fini
 void NewProjectDialog::newSolutionButtonClicked()
 {
     m_newSolution = true;
-    setNameAndLocationButtons(false, m_nextEnabled, m_finishEnabled);
+    // Back returns to the templates, to choose another or to add to the solution instead.
+    setNameAndLocationButtons(true, m_nextEnabled, m_finishEnabled);
     projectCurrentChanged();
     next();
 }

@@ -86,5 +86,6 @@ private:
     bool m_newSolution = true;
     bool m_finishEnabled = false;
     bool m_nextEnabled = false;
-    bool m_backEnabled = false;
+    // The name page always follows the templates: Back leads there however it was reached.
+    bool m_backEnabled = true;
 };

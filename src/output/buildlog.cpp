@@ -633,6 +633,10 @@ void BuildLog::scrollToTop()
 void BuildLog::resizeEvent(QResizeEvent *event)
 {
     QStackedWidget::resizeEvent(event);
+    // The list has its new width, and its header too; the list view left the stretching message
+    // column as it was while it handled its resize, so a log resized in view (a pane that grows
+    // with its window) would keep the rows of its old width.
+    m_listView->header()->adjustHeaderSize();
     if (Q3ListViewItem *current = m_listView->currentItem())
         m_listView->ensureItemVisible(current);
 }

@@ -24,6 +24,7 @@
 #include "search/resultrows.h"
 #include "widgets/ambrellineargradient.h"
 #include "widgets/ambrellineedit.h"
+#include "widgets/ambrellistviewitem.h"
 #include "widgets/disclosurewidget.h"
 #include "widgets/imagecatalogue.h"
 #include "widgets/searchbox.h"
@@ -182,8 +183,13 @@ FindWindow::FindWindow(QWidget *parent, const char *name)
     optionsRow->addWidget(m_refine, 1);
     m_log = new BuildLog(this, "find-results");
     // Ten lines of results and a file row stay in view under the folded options, however short
-    // the window is made; at 700 pixels the editor above keeps half the height.
-    m_log->setMinimumHeight(12 * fontMetrics().lineSpacing() + m_log->frameWidth() * 2);
+    // the window is made; at 700 pixels the editor above keeps half the height. Measured as
+    // the list makes its rows: a result line in the shared fixed-width font (its own size,
+    // not the window's), a file row of two lines of the list's font.
+    const Q3ListView *results = m_log->listView();
+    const int resultRow = QFontMetrics(sharedFont()).height() + 2 * results->itemMargin();
+    const int fileRow = 2 * QFontMetrics(results->font()).height() + 8;
+    m_log->setMinimumHeight(fileRow + 10 * resultRow + m_log->frameWidth() * 2);
     layout->addWidget(m_log, 1);
     m_refine->keyTarget = m_log->listView();
 

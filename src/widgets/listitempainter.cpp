@@ -43,9 +43,13 @@ QRect paintBadge(const AmbrelLinearGradient &look,
                  double fraction,
                  int minimumWidth)
 {
+    // A text of several lines (a state and what to do about it) makes a badge as wide as its
+    // longest line and as high as its lines.
     const QFontMetricsF metrics(font);
-    double bw = metrics.horizontalAdvance(text) + 2.0 * hmargin;
-    const double bh = QFontMetrics(font).height() + 1 + 2.0 * vmargin;
+    const QSizeF textSize = metrics.boundingRect(QRectF(), Qt::AlignCenter, text).size();
+    double bw = textSize.width() + 2.0 * hmargin;
+    const double bh
+            = std::max(double(QFontMetrics(font).height() + 1), textSize.height()) + 2.0 * vmargin;
     if (bw < minimumWidth)
         bw = minimumWidth;
 

@@ -214,6 +214,7 @@ private slots:
     void watchAndMemoryCommands();
     void propertyEntries();
     void programCounterOnGdb();
+    void slidersAreNotCutAtAnyWidth_data();
     void slidersAreNotCutAtAnyWidth();
 
 private:
@@ -750,26 +751,39 @@ void tst_RegistersWindow::programCounterOnGdb()
     }
 }
 
+void tst_RegistersWindow::slidersAreNotCutAtAnyWidth_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("wide enough for every slider in one row") << 900;
+    // The right pane of a 1024 pixels wide screen.
+    QTest::newRow("the pane of a small screen") << 320;
+    QTest::newRow("narrow") << 150;
+}
+
 void tst_RegistersWindow::slidersAreNotCutAtAnyWidth()
 {
+    QFETCH(int, width);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     auto *area = m_window->findChild<QScrollArea *>();
     QVERIFY(area);
-    // Wide enough for every slider, then so narrow that they scroll.
-    for (const int width : {900, 150}) {
-        m_window->resize(width, 500);
-        QApplication::processEvents();
-        for (RegisterGroupSlider *slider : m_window->groupSliders()) {
-            const QRect shown(slider->mapTo(area->viewport(), QPoint(0, 0)), slider->size());
-            QVERIFY2(shown.bottom() < area->viewport()->height(),
-                     qPrintable(QStringLiteral("%1 at width %2: bottom %3 of %4")
-                                        .arg(slider->text())
-                                        .arg(width)
-                                        .arg(shown.bottom())
-                                        .arg(area->viewport()->height())));
-            QVERIFY(slider->height() >= slider->sizeHint().height());
-        }
+    m_window->resize(width, 500);
+    QApplication::processEvents();
+    // Each slider shows whole, without scrolling: wrapped onto another row where the width
+    // ends.
+    for (RegisterGroupSlider *slider : m_window->groupSliders()) {
+        const QRect shown(slider->mapTo(area->viewport(), QPoint(0, 0)), slider->size());
+        QVERIFY2(area->viewport()->rect().contains(shown),
+                 qPrintable(QStringLiteral("%1 at width %2: %3,%4 %5x%6 in %7x%8")
+                                    .arg(slider->text())
+                                    .arg(width)
+                                    .arg(shown.x())
+                                    .arg(shown.y())
+                                    .arg(shown.width())
+                                    .arg(shown.height())
+                                    .arg(area->viewport()->width())
+                                    .arg(area->viewport()->height())));
+        QVERIFY(slider->height() >= slider->sizeHint().height());
     }
 }
 

@@ -199,6 +199,12 @@ void tst_NewProjectDialog::finishOrNextFollowTheTemplatesOptions()
     QVERIFY(dialog.finishEnabled());
     QVERIFY(!dialog.nextEnabled());
     QVERIFY(!dialog.appropriate(dialog.optionsPage()));
+    // Reached with Return (the wizard's Next), the name page leads back to the templates too.
+    dialog.next();
+    QCOMPARE(dialog.currentPage(), dialog.nameAndLocationPage());
+    QVERIFY(dialog.backEnabled());
+    dialog.back();
+    QCOMPARE(dialog.currentPage(), dialog.templatePage());
     dialog.templateList()->setCurrentItem(templateRow(dialog, QStringLiteral("USB Device")));
     QVERIFY(!dialog.finishEnabled());
     QVERIFY(dialog.nextEnabled());
@@ -211,7 +217,11 @@ void tst_NewProjectDialog::finishOrNextFollowTheTemplatesOptions()
     dialog.back();
     dialog.newSolutionButtonClicked();
     QVERIFY(dialog.newSolution());
-    QVERIFY(!dialog.backEnabled());
+    // From a new solution's name too, Back returns to the templates.
+    QVERIFY(dialog.backEnabled());
+    QCOMPARE(dialog.currentPage(), dialog.nameAndLocationPage());
+    dialog.back();
+    QCOMPARE(dialog.currentPage(), dialog.templatePage());
 }
 
 void tst_NewProjectDialog::groupRowsStayOpenAndTheFirstHasNoLine()

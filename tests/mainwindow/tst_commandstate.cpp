@@ -18,6 +18,7 @@
 #include "mainwindow/ambrelwindow.h"
 #include "mainwindow/commandstate.h"
 #include "mainwindow/statusfields.h"
+#include "mainwindow/windows/windowgroup.h"
 #include "projects/projectelement.h"
 #include "projects/projectsystem.h"
 #include "properties/ambrelaction.h"
@@ -471,6 +472,8 @@ void tst_CommandState::theWindowsFieldsAndUndoTexts()
     }
     QVERIFY(hint && !hint->isHidden());
     QVERIFY2(hint->text().startsWith(QStringLiteral("No file is open")), qPrintable(hint->text()));
+    // And is called what it is, not an empty dock.
+    QCOMPARE(window->editorGroup()->titleButton()->text(), QStringLiteral("Editors"));
     CodeEdit *editor = window->createNewTextEdit(QStringLiteral("Text%1.txt"));
     QVERIFY(editor);
     editor->setFocus();

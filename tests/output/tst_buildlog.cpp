@@ -101,6 +101,8 @@ private slots:
     void cleanup();
 
     void isMadeWithItsViewsAndColumns();
+    void theMessageColumnFollowsTheWidth_data();
+    void theMessageColumnFollowsTheWidth();
     void idleAddsNothing();
     void nestedNoteCountsIntoEveryGroupButItself();
     void kindsCountIntoAncestors_data();
@@ -152,6 +154,50 @@ void tst_BuildLog::initTestCase()
                                                        Path(m_dir.filePath("b.xml")));
     environmentSettings = m_settings.get();
     m_settings->makeOptionTable();
+}
+
+void tst_BuildLog::theMessageColumnFollowsTheWidth_data()
+{
+    QTest::addColumn<bool>("hiddenMeanwhile");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::newRow("shown, wider") << false << 500 << 900;
+    QTest::newRow("shown, narrower") << false << 900 << 500;
+    QTest::newRow("behind another pane, wider") << true << 500 << 900;
+    QTest::newRow("behind another pane, narrower") << true << 900 << 500;
+}
+
+// The window changes size, with the log in view or behind another pane of its group: the
+// message column takes the width the status column leaves, so that rows span the log.
+void tst_BuildLog::theMessageColumnFollowsTheWidth()
+{
+    QFETCH(bool, hiddenMeanwhile);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QWidget window;
+    auto *other = new QWidget(&window);
+    auto *log = new BuildLog(&window, "log");
+    other->hide();
+    log->resize(from, 300);
+    window.resize(from, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    log->addError(QStringLiteral("an error"), 0);
+    QApplication::processEvents();
+    if (hiddenMeanwhile) {
+        log->hide();
+        other->show();
+    }
+    window.resize(to, 300);
+    log->resize(to, 300);
+    QApplication::processEvents();
+    if (hiddenMeanwhile) {
+        other->hide();
+        log->show();
+    }
+    QApplication::processEvents();
+    Q3ListView *list = log->listView();
+    QCOMPARE(list->columnWidth(0) + list->columnWidth(1), list->viewport()->width());
 }
 
 void tst_BuildLog::cleanup()

@@ -76,6 +76,7 @@ private slots:
     void finishedRowsTellSizeDashAndHost_data();
     void finishedRowsTellSizeDashAndHost();
     void rendersRows();
+    void theEmptyListSaysWhatShowsThere();
     void networkLogPane();
 
 private:
@@ -400,6 +401,40 @@ void tst_DownloadsWindow::rendersRows()
             ++blue;
     }
     QVERIFY(blue > 20);
+}
+
+// With nothing downloaded the list says what would show there and where it comes from, whole
+// in a pane as narrow as the bottom one of a 1024 pixels wide window.
+void tst_DownloadsWindow::theEmptyListSaysWhatShowsThere()
+{
+    DownloadsWindow window;
+    window.resize(550, 180);
+    const QString text = window.listView()->emptyText;
+    QVERIFY2(text.startsWith(QStringLiteral("No downloads yet")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Packages > Package Manager")), qPrintable(text));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QImage image = window.listView()->viewport()->grab().toImage();
+    // The badge is drawn in the middle: its dark fill spans every line of the text and stays
+    // inside the pane.
+    const QColor paper = image.pixelColor(2, 2);
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        if (image.pixelColor(image.width() / 2, y) != paper) {
+            top = top < 0 ? y : top;
+            bottom = y;
+        }
+    }
+    int left = -1;
+    for (int x = 0; x < image.width() && left < 0; ++x) {
+        if (image.pixelColor(x, (top + bottom) / 2) != paper)
+            left = x;
+    }
+    const int lines = int(text.count(QLatin1Char('\n'))) + 1;
+    QVERIFY2(bottom - top > lines * window.listView()->fontMetrics().height(),
+             qPrintable(QStringLiteral("%1..%2").arg(top).arg(bottom)));
+    QVERIFY2(left > 0, qPrintable(QString::number(left)));
 }
 
 void tst_DownloadsWindow::networkLogPane()

@@ -3,6 +3,8 @@
 #include "testpaths.h"
 #include "testregistry.h"
 
+#include "compat/q3listview.h"
+#include "compat/q3listviewitemiterator.h"
 #include "editcore/punctuationprovider.h"
 #include "editcore/textfilecoding.h"
 #include "editors/codeedit.h"
@@ -34,6 +36,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -1019,9 +1022,14 @@ void tst_FindInFiles::replaceAllOnlyForEditors()
 void tst_FindInFiles::aShortPaneKeepsTenResultLinesAndWholeOptions_data()
 {
     QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("pointSize");
     // The find pane of the main window at 1024x700 and at 1600x1000.
-    QTest::newRow("1024x700") << QSize(546, 275);
-    QTest::newRow("1600x1000") << QSize(870, 300);
+    QTest::newRow("1024x700") << QSize(546, 275) << 0;
+    QTest::newRow("1600x1000") << QSize(870, 300) << 0;
+    // In a desktop's font of 9 to 11 points a row is taller than the font's line spacing.
+    QTest::newRow("1024x700, 9 points") << QSize(546, 275) << 9;
+    QTest::newRow("1024x700, 10 points") << QSize(546, 275) << 10;
+    QTest::newRow("1024x700, 11 points") << QSize(546, 275) << 11;
 }
 
 // The options fold into a summary line at first; the results keep ten lines however short
@@ -1029,13 +1037,37 @@ void tst_FindInFiles::aShortPaneKeepsTenResultLinesAndWholeOptions_data()
 void tst_FindInFiles::aShortPaneKeepsTenResultLinesAndWholeOptions()
 {
     QFETCH(QSize, size);
+    QFETCH(int, pointSize);
+    const QFont before = QApplication::font();
+    QFont font = before;
+    if (pointSize > 0) {
+        font.setFamily(QStringLiteral("DejaVu Sans"));
+        font.setPointSize(pointSize);
+    }
+    QApplication::setFont(font);
+    const auto restore = qScopeGuard([before] { QApplication::setFont(before); });
     FakeFindServices services;
     FindWindow window;
     window.resize(size);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(window.options()->isConcealed());
-    const int lines = window.log()->height() / window.fontMetrics().lineSpacing();
+    // Counted in the rows a search makes, a file's row and its matches, as the user sees them.
+    QTemporaryDir dir;
+    QByteArray text;
+    for (int line = 0; line < 14; ++line)
+        text += "int reading = sensor_to_celsius(1);\n";
+    writeTreeFile(dir.filePath(QStringLiteral("sensor.c")), text);
+    QVERIFY(findAndWait(window, folderRequest(dir.path(), QStringLiteral("sensor_to_celsius"))));
+    QApplication::processEvents();
+    Q3ListView *list = window.log()->listView();
+    list->setContentsPos(0, 0);
+    int lines = 0;
+    for (Q3ListViewItemIterator it(list); it.current(); ++it) {
+        const QRect place = list->itemRect(it.current());
+        if (it.current()->parent() && place.isValid() && list->viewport()->rect().contains(place))
+            ++lines;
+    }
     QVERIFY2(lines >= 10, qPrintable(QString::number(lines)));
 
     window.options()->reveal();

@@ -21,11 +21,9 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QIcon>
 #include <QMenu>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -106,7 +104,6 @@ RegistersWindow::RegistersWindow(QWidget *parent)
     , m_groupsMenu(new QMenu(this))
     , m_contextMenu(new AmbrelPopupMenu(this, "register-context-menu"))
     , m_sliderStrip(new QWidget)
-    , m_sliderLayout(new QHBoxLayout(m_sliderStrip))
 {
     setObjectName(QStringLiteral("Registers"));
     setWindowTitle(tr("Registers"));
@@ -134,15 +131,13 @@ RegistersWindow::RegistersWindow(QWidget *parent)
     m_groupsButton->setPopupMode(QToolButton::InstantPopup);
     connect(m_groupsMenu, &QMenu::aboutToShow, this, &RegistersWindow::fillGroupsMenu);
 
-    m_sliderLayout->setContentsMargins(0, 0, 0, 0);
-    m_sliderLayout->setSpacing(2);
-    m_sliderLayout->addStretch(1);
     m_sliderArea = new QScrollArea(this);
     QScrollArea *sliderArea = m_sliderArea;
     sliderArea->setWidget(m_sliderStrip);
     sliderArea->setWidgetResizable(true);
     sliderArea->setFrameShape(QFrame::NoFrame);
     sliderArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sliderArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     sliderArea->installEventFilter(this);
     // The sliders' size is known once they are polished, with the look's font.
     m_sliderStrip->installEventFilter(this);
@@ -230,7 +225,6 @@ void RegistersWindow::makeSliders()
     }
     for (const QString &name : qAsConst(names)) {
         auto *slider = new RegisterGroupSlider(name, m_sliderStrip);
-        m_sliderLayout->insertWidget(m_sliderLayout->count() - 1, slider);
         // Shown now, not when the layout gets to it: the strip's height counts it at once.
         slider->show();
         connect(slider, &QToolButton::clicked, this, &RegistersWindow::sliderClicked);
@@ -243,13 +237,29 @@ void RegistersWindow::makeSliders()
 
 void RegistersWindow::fitSliderArea()
 {
-    // The sliders stand in one row: the strip is as high as they are, and higher by the
-    // scroll bar when they are wider than the window, so that no slider is cut at the bottom.
-    const QSize strip = m_sliderStrip->sizeHint();
-    const int height = qMax(strip.height(), m_groupsButton->sizeHint().height());
-    const bool scrolls = strip.width() > m_sliderArea->width();
-    m_sliderArea->setFixedHeight(
-            height + (scrolls ? m_sliderArea->horizontalScrollBar()->sizeHint().height() : 0));
+    // The sliders stand in their order in as many rows as the window's width needs, and the
+    // strip is as high as the rows: in a narrow pane (the right one of a small screen) none is
+    // cut at the side or hidden behind a scroll bar.
+    constexpr int spacing = 2;
+    // The area's own width: its viewport follows it only after the area has handled the resize.
+    const int width = qMax(1, m_sliderArea->width());
+    int x = 0;
+    int y = 0;
+    int rowHeight = 0;
+    const auto sliders = m_sliderStrip->findChildren<RegisterGroupSlider *>(
+            QString(), Qt::FindDirectChildrenOnly);
+    for (RegisterGroupSlider *slider : sliders) {
+        const QSize size = slider->sizeHint();
+        if (x > 0 && x + size.width() > width) {
+            x = 0;
+            y += rowHeight + spacing;
+            rowHeight = 0;
+        }
+        slider->setGeometry(x, y, size.width(), size.height());
+        x += size.width() + spacing;
+        rowHeight = qMax(rowHeight, size.height());
+    }
+    m_sliderArea->setFixedHeight(qMax(y + rowHeight, m_groupsButton->sizeHint().height()));
 }
 
 bool RegistersWindow::eventFilter(QObject *watched, QEvent *event)

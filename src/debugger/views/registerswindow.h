@@ -19,7 +19,6 @@ class Q3ListViewItem;
 class Q3WidgetStack;
 class QAction;
 class QEvent;
-class QHBoxLayout;
 class QScrollArea;
 class RegistersWindowListView;
 class SearchBox;
@@ -127,7 +126,6 @@ private:
     AmbrelPopupMenu *m_contextMenu;
     QScrollArea *m_sliderArea = nullptr;
     QWidget *m_sliderStrip;
-    QHBoxLayout *m_sliderLayout;
     QMap<QString, RegisterGroupSlider *> m_groupSliders;
     QPointer<QMenu> m_registerMenu;
     QAction *m_formatActions[6] = {};

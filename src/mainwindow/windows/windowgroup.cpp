@@ -703,7 +703,11 @@ void WindowGroup::updateTitle()
     if (m_state.openWindows().isEmpty()) {
         if (m_hideWhenEmpty)
             hide();
-        setTextLabel(m_titleButton, tr("Empty Dock"), true);
+        // The editor area (the group with a hint) is named as such: "Empty Dock" would read
+        // as a fault there.
+        setTextLabel(m_titleButton,
+                     m_emptyHint->text().isEmpty() ? tr("Empty Dock") : tr("Editors"),
+                     true);
         m_titleButton->updateGeometry();
     } else {
         show();

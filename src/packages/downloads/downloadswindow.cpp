@@ -309,8 +309,11 @@ DownloadsListView::DownloadsListView(QWidget *parent)
     // The one column spans the list whatever size the window takes after its rows came.
     setResizeMode(LastColumn);
     setSorting(-1);
-    // A badge in the middle of a narrow pane: short.
-    setEmptyText(QStringLiteral("No downloads yet"), 0);
+    // A badge in the middle of a narrow pane: short lines, saying what would show here and
+    // where it comes from.
+    setEmptyText(QStringLiteral("No downloads yet\n\nPackages you install with\n"
+                                "Packages > Package Manager\nshow here while they download"),
+                 0);
     const int side = 32;
     rowPixmap = QPixmap(side, side);
     rowPixmap.fill(Qt::transparent);
