@@ -15,19 +15,6 @@
 
 #include <functional>
 
-// Lets the events come until the condition holds; false when the deadline passed first. For
-// the answers given inside a dialog's own loop, where QTRY_VERIFY cannot wait.
-inline bool waitFor(const std::function<bool()> &condition, int deadlineMs = eventDeadlineMs)
-{
-    QDeadlineTimer deadline(deadlineMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(50);
-    }
-    return true;
-}
-
 // In the open New Project dialog: the shipped Executable template, named name, its solution in
 // folder. Fails the test where a step does not take.
 inline void createExecutableProject(const XvfbDisplay &display,

@@ -112,7 +112,7 @@ void tst_AboutDialog::productNamesTheToolsItRuns()
     const QString text = aboutText(facts);
     QVERIFY2(!text.contains("GNU ARM Embedded") && !text.contains("Clang/LLVM"), qPrintable(text));
     QVERIFY2(text.contains("<br/>Qt " + QString::fromLatin1(qVersion())), qPrintable(text));
-    for (const QString tool : {QStringLiteral("gcc"), QStringLiteral("gdb")}) {
+    for (const QString &tool : {QStringLiteral("gcc"), QStringLiteral("gdb")}) {
         if (QStandardPaths::findExecutable(tool).isEmpty()) {
             QVERIFY2(text.contains("<br/>" + tool + ": not found"), qPrintable(text));
             continue;

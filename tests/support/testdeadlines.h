@@ -5,7 +5,10 @@
 // run), so a wait is bounded by a deadline that only a hung peer reaches, never by a window
 // sized for an idle machine. A test that passes waits only as long as its peer needs.
 
+#include <QDeadlineTimer>
 #include <QTest>
+
+#include <functional>
 
 constexpr int childDeadlineMs = 120000;
 constexpr int eventDeadlineMs = 60000;
@@ -18,3 +21,16 @@ constexpr int eventDeadlineMs = 60000;
     QTRY_VERIFY2_WITH_TIMEOUT(expr, messageExpression, eventDeadlineMs)
 #undef QTRY_COMPARE
 #define QTRY_COMPARE(expr, expected) QTRY_COMPARE_WITH_TIMEOUT(expr, expected, eventDeadlineMs)
+
+// Lets the events come until the condition holds; false when the deadline passed first. For
+// the answers given inside a dialog's own loop, where QTRY_VERIFY cannot wait.
+inline bool waitFor(const std::function<bool()> &condition, int deadlineMs = eventDeadlineMs)
+{
+    QDeadlineTimer deadline(deadlineMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
+}

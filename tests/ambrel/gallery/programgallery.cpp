@@ -25,6 +25,7 @@
 #include "explorer/newprojectdialog.h"
 #include "explorer/projectlistview.h"
 #include "explorer/projectwindow.h"
+#include "findwindowsearch.h"
 #include "foundation/path.h"
 #include "inprocessprogram.h"
 #include "mainwindow/ambrelwindow.h"
@@ -75,17 +76,6 @@ void say(const QString &text)
 {
     std::printf("%s: %s\n", qPrintable(sizeName), qPrintable(text));
     std::fflush(stdout);
-}
-
-bool waitUntil(const std::function<bool()> &condition, int deadlineMs = childDeadlineMs)
-{
-    QDeadlineTimer deadline(deadlineMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(50);
-    }
-    return true;
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)
@@ -199,8 +189,8 @@ bool withDialog(const std::function<void()> &opening, const std::function<void(Q
     });
     poll.start(100);
     opening();
-    waitUntil([&] { return answered || deadline.hasExpired(); });
-    waitUntil([] { return !QApplication::activeModalWidget(); });
+    waitFor([&] { return answered || deadline.hasExpired(); }, childDeadlineMs);
+    waitFor([] { return !QApplication::activeModalWidget(); }, childDeadlineMs);
     return answered;
 }
 
@@ -262,7 +252,7 @@ void fillScreen(const QString &window)
 QStringList questionsOf(const AmbrelRun::ProgramRun &program, const QString &window)
 {
     QStringList others;
-    waitUntil(
+    waitFor(
             [&] {
                 others = program.visibleWindows();
                 others.removeAll(window);
@@ -366,10 +356,10 @@ public:
         if (!menu)
             return;
         galleryDisplay->sendKeys(idOf(m_window.get()), {QStringLiteral("alt+v")});
-        if (waitUntil([menu] { return menu->isVisible(); }, eventDeadlineMs))
+        if (waitFor([menu] { return menu->isVisible(); }, eventDeadlineMs))
             picture(QStringLiteral("view-menu"), {idOf(menu)});
         galleryDisplay->sendKeys(idOf(menu), {QStringLiteral("Escape")});
-        waitUntil([menu] { return !menu->isVisible(); }, eventDeadlineMs);
+        waitFor([menu] { return !menu->isVisible(); }, eventDeadlineMs);
         AmbrelRun::clickIntoWindow(*galleryDisplay, m_window.get());
     }
 
@@ -391,8 +381,8 @@ public:
                        galleryDisplay->typeText(id, QStringLiteral("Executable"));
                        galleryDisplay->sendKeys(id, {"Down", "Return"});
                        if (wizard)
-                           waitUntil([wizard] { return wizard->nameEdit()->hasFocus(); },
-                                     eventDeadlineMs);
+                           waitFor([wizard] { return wizard->nameEdit()->hasFocus(); },
+                                   eventDeadlineMs);
                        galleryDisplay->typeText(id, QStringLiteral("made"));
                        galleryDisplay->sendKeys(id, {"Tab", "ctrl+a"});
                        galleryDisplay->typeText(id, folder);
@@ -415,8 +405,8 @@ public:
         if (!m_window->openSolution(folder + QStringLiteral("/broken.qvProject")))
             say(QStringLiteral("the broken solution did not open"));
         m_window->buildActiveProject();
-        waitUntil([this] { return !m_window->isBuilding() && m_window->lastBuildResult() != 0; },
-                  120000);
+        waitFor([this] { return !m_window->isBuilding() && m_window->lastBuildResult() != 0; },
+                120000);
         if (OutputWindow *output = m_window->outputWindow())
             m_window->showWindow(output);
         // The log's end, where the build's result is, as the log keeps it in view.
@@ -463,7 +453,7 @@ public:
         ProjectWindow *explorer = ProjectWindow::instance();
         if (explorer) {
             m_window->showWindow(explorer);
-            if (!waitUntil(
+            if (!waitFor(
                         [explorer] {
                             return AmbrelRun::findRow(explorer->listView->firstChild(),
                                                       QStringLiteral("untracked.c"));
@@ -512,8 +502,8 @@ public:
                                                 "int third(void)\n{\nreturn 3;\n}\n"));
         galleryDisplay->sendKeys(idOf(m_window.get()), {QStringLiteral("ctrl+s")});
         if (auto *outline = m_window->findChild<OutlineWindow *>()) {
-            if (!waitUntil([outline] { return outline->listView()->childCount() > 0; },
-                           eventDeadlineMs))
+            if (!waitFor([outline] { return outline->listView()->childCount() > 0; },
+                         eventDeadlineMs))
                 say(QStringLiteral("the outline stayed empty"));
         }
         picture(QStringLiteral("new-file-outline"));
@@ -538,18 +528,7 @@ public:
         }
         m_window->showWindow(find);
         find->options()->setConcealed(true);
-        QCheckBox off;
-        QEventLoop loop;
-        QObject::connect(find, &FindWindow::findFinished, &loop, &QEventLoop::quit);
-        if (find->startFind(FindWindow::formRequest(FindWindow::FolderAndSubfolders,
-                                                    QStringLiteral("sensor_to_celsius"),
-                                                    &off,
-                                                    &off,
-                                                    &off,
-                                                    false,
-                                                    QStringLiteral("*.*"),
-                                                    sources)))
-            loop.exec();
+        searchFolder(find, QStringLiteral("sensor_to_celsius"), sources);
         picture(QStringLiteral("find-in-files"));
         find->options()->setConcealed(false);
         picture(QStringLiteral("find-in-files-options"));
@@ -574,8 +553,8 @@ public:
         if (!m_window->openSolution(folder + QStringLiteral("/twice.qvProject")))
             say(QStringLiteral("the debugged solution did not open"));
         m_window->buildActiveProject();
-        waitUntil([this] { return !m_window->isBuilding() && m_window->lastBuildResult() != 0; },
-                  120000);
+        waitFor([this] { return !m_window->isBuilding() && m_window->lastBuildResult() != 0; },
+                120000);
         if (m_window->lastBuildResult() != 1) {
             say(QStringLiteral("the debugged program did not build"));
             picture(QStringLiteral("debug-build"));
@@ -583,7 +562,7 @@ public:
         if (BreakpointWindow *breakpoints = BreakpointWindow::instance())
             breakpoints->toggleBreakpoint(Path(folder + QStringLiteral("/main.c")), 5);
         m_window->debugStartActiveClicked();
-        if (!waitUntil([this] { return m_window->runState() == 3; }, 60000)) {
+        if (!waitFor([this] { return m_window->runState() == 3; }, 60000)) {
             say(QStringLiteral("the program did not stop at its breakpoint"));
             picture(QStringLiteral("debug-not-stopped"));
             return;
@@ -620,7 +599,7 @@ public:
         show(WatchWindow::instance(), QStringLiteral("debug-watch"));
         show(m_window->findChild<RegistersWindow *>(), QStringLiteral("debug-registers"));
         m_window->debugStopClicked();
-        waitUntil([this] { return m_window->runState() == 0; }, childDeadlineMs);
+        waitFor([this] { return m_window->runState() == 0; }, childDeadlineMs);
         m_window->closeSolution(QString());
     }
 

@@ -5,6 +5,7 @@
 // given as the first argument (default: layout-gallery). Runs offscreen unless a display is asked
 // for; look at the pictures under a real X server with the system's fonts.
 
+#include "findwindowsearch.h"
 #include "windowtesting.h"
 
 #include "editors/keyboardmapdialog.h"
@@ -106,20 +107,8 @@ int main(int argc, char **argv)
             if (auto *find = window->findChild<FindWindow *>(QStringLiteral("find-window"))) {
                 window->showWindow(find);
                 // Results to count: thirty matching lines in three files.
-                if (!std::exchange(searched, true)) {
-                    QCheckBox off;
-                    QEventLoop loop;
-                    QObject::connect(find, &FindWindow::findFinished, &loop, &QEventLoop::quit);
-                    if (find->startFind(FindWindow::formRequest(FindWindow::FolderAndSubfolders,
-                                                                needle,
-                                                                &off,
-                                                                &off,
-                                                                &off,
-                                                                false,
-                                                                QStringLiteral("*.*"),
-                                                                sources)))
-                        loop.exec();
-                }
+                if (!std::exchange(searched, true))
+                    searchFolder(find, needle, sources);
                 ok = save(window.get(),
                           QStringLiteral("%1/find-window-%2.png").arg(folder, sizeName(size)))
                      && ok;
