@@ -32,6 +32,7 @@
 #include "widgets/qtxsinglewidgetaction.h"
 #include "widgets/texticonlabel.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
@@ -41,6 +42,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -477,7 +479,11 @@ void AmbrelWindow::buildConfigurationControls()
         configurationChooser = new QComboBox(toolBar);
         configurationChooser->setObjectName(QStringLiteral("configuration-chooser"));
         configurationChooser->setToolTip(tr("The active build configuration"));
-        configurationChooser->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        // As wide as the longest configuration's name (setBuildConfiguration), not as the
+        // editor's entry: sized to that entry the chooser took a fifth of the tool bars at 1024
+        // pixels and pushed the perspective buttons behind the overflow.
+        configurationChooser->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        configurationChooser->setMinimumContentsLength(6);
         connect(configurationChooser,
                 qOverload<int>(&QComboBox::activated),
                 this,
@@ -532,6 +538,19 @@ void AmbrelWindow::setBuildConfiguration(const QString &name)
     setBuildConfiguration(index);
     configurationChooser->insertSeparator(configurationChooser->count());
     configurationChooser->addItem(picture, editConfigurationsEntry);
+    int longest = 0;
+    for (const QString &configuration : qAsConst(names))
+        longest = qMax(longest, configuration.size());
+    configurationChooser->setMinimumContentsLength(qBound(6, longest, 24));
+    // The opened list shows every entry whole, the editor's too: its text, its picture and the
+    // room of a scroll bar and the items' margins.
+    QAbstractItemView *list = configurationChooser->view();
+    const QFontMetrics metrics(list->font());
+    int widest = 0;
+    for (int i = 0; i < configurationChooser->count(); ++i)
+        widest = qMax(widest, metrics.horizontalAdvance(configurationChooser->itemText(i)));
+    list->setMinimumWidth(widest + configurationChooser->iconSize().width() + 24
+                          + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
 }
 
 void AmbrelWindow::setBuildConfiguration(int index)

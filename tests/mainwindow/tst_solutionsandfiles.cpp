@@ -23,6 +23,7 @@
 #include "properties/ambrelaction.h"
 #include "startup/environmentstartup.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -237,6 +238,18 @@ void tst_SolutionsAndFiles::theConfigurationChooser()
     QCOMPARE(m_window->buildConfiguration(), names.first());
     m_window->setBuildConfiguration(names.last());
     QCOMPARE(m_window->buildConfiguration(), names.last());
+    // The chooser is as wide as its configurations need, not as the editor's entry; the
+    // opened list shows that entry whole.
+    const QFontMetrics metrics(chooser->font());
+    int longest = 0;
+    for (const QString &name : qAsConst(names))
+        longest = qMax(longest, metrics.horizontalAdvance(name));
+    const int entry = metrics.horizontalAdvance(chooser->itemText(chooser->count() - 1));
+    QVERIFY2(chooser->sizeHint().width() < entry,
+             qPrintable(
+                     QStringLiteral("%1 against %2").arg(chooser->sizeHint().width()).arg(entry)));
+    QVERIFY(chooser->sizeHint().width() > longest);
+    QVERIFY(chooser->view()->minimumWidth() > entry);
 }
 
 // With an empty history Open Last Project is disabled and names "Project"; a loaded solution
