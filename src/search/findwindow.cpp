@@ -183,13 +183,26 @@ FindWindow::FindWindow(QWidget *parent, const char *name)
     optionsRow->addWidget(m_refine, 1);
     m_log = new BuildLog(this, "find-results");
     // Ten lines of results and a file row stay in view under the folded options, however short
-    // the window is made; at 700 pixels the editor above keeps half the height. Measured as
-    // the list makes its rows: a result line in the shared fixed-width font (its own size,
-    // not the window's), a file row of two lines of the list's font.
+    // the window is made; at 700 pixels the editor above keeps half the height. Unfolded, the
+    // options take their room from the results, down to one line: the pane cannot hold both,
+    // and options squeezed over each other cannot be read. Measured as the list makes its
+    // rows: a result line in the shared fixed-width font (its own size, not the window's), a
+    // file row of two lines of the list's font.
     const Q3ListView *results = m_log->listView();
     const int resultRow = QFontMetrics(sharedFont()).height() + 2 * results->itemMargin();
     const int fileRow = 2 * QFontMetrics(results->font()).height() + 8;
-    m_log->setMinimumHeight(fileRow + 10 * resultRow + m_log->frameWidth() * 2);
+    const auto fitResults = [this, layout, resultRow, fileRow]() {
+        const int frame = m_log->frameWidth() * 2;
+        int height = fileRow + 10 * resultRow + frame;
+        if (!m_options->isConcealed()) {
+            height = qMax(fileRow + resultRow + frame,
+                          height - m_optionsPanel->minimumSizeHint().height() - layout->spacing());
+        }
+        m_log->setMinimumHeight(height);
+    };
+    connect(m_options, &DisclosureWidget::revealed, this, fitResults);
+    connect(m_options, &DisclosureWidget::concealed, this, fitResults);
+    fitResults();
     layout->addWidget(m_log, 1);
     m_refine->keyTarget = m_log->listView();
 

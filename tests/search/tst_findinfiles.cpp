@@ -998,7 +998,36 @@ void tst_FindInFiles::optionsKeepTheirRoomInAShortWindow()
             QVERIFY2(!place.intersects(other), control->metaObject()->className());
         places << place;
     }
-    QVERIFY(window.log()->height() >= 5 * window.fontMetrics().lineSpacing());
+    // The options take their room from the results, which keep their file row and a line.
+    QVERIFY(window.log()->height() >= 3 * window.fontMetrics().lineSpacing());
+
+    // In a pane that keeps the height the folded window needs (a group beside an editor
+    // that keeps its half, as at 1024x700), unfolding the options keeps each of them whole:
+    // the results give up lines instead.
+    QWidget pane;
+    FindWindow inPane(&pane);
+    inPane.contextCombo()->setCurrentIndex(FindWindow::FolderAndSubfolders);
+    inPane.options()->setConcealed(true);
+    const QSize folded(560, inPane.minimumSizeHint().height());
+    pane.resize(folded);
+    inPane.setGeometry(QRect(QPoint(), folded));
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    inPane.options()->setConcealed(false);
+    QApplication::processEvents();
+    QCOMPARE(inPane.size(), folded);
+    for (QWidget *control : {static_cast<QWidget *>(inPane.regularExpressionBox()),
+                             static_cast<QWidget *>(inPane.wholeWordBox()),
+                             static_cast<QWidget *>(inPane.dependenciesBox()),
+                             static_cast<QWidget *>(inPane.contextCombo()),
+                             static_cast<QWidget *>(inPane.replaceCombo())}) {
+        QVERIFY2(control->height() >= control->minimumSizeHint().height(),
+                 qPrintable(QStringLiteral("%1 is %2 high of %3")
+                                    .arg(QLatin1String(control->metaObject()->className()))
+                                    .arg(control->height())
+                                    .arg(control->minimumSizeHint().height())));
+    }
+    QVERIFY(inPane.log()->height() >= 3 * inPane.fontMetrics().lineSpacing());
 }
 
 void tst_FindInFiles::replaceAllOnlyForEditors()
