@@ -115,7 +115,9 @@ FindWindow::FindWindow(QWidget *parent, const char *name)
     auto *optionsRow = new QHBoxLayout;
     m_options = new DisclosureWidget(this, false);
     m_options->initialise(1.0);
-    optionsRow->addWidget(m_options, 1);
+    // The heading takes what its text needs; the box gets the rest, so that the summary it
+    // shows ("Search complete — 30 matches in 3 files") stays whole in a narrow pane.
+    optionsRow->addWidget(m_options);
     layout->addLayout(optionsRow);
     m_optionsPanel = new QWidget(this);
     auto *grid = new QGridLayout(m_optionsPanel);

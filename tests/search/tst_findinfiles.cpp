@@ -998,6 +998,11 @@ void tst_FindInFiles::optionsKeepTheirRoomInAShortWindow()
             QVERIFY2(!place.intersects(other), control->metaObject()->className());
         places << place;
     }
+    // The refine box beside the heading shows a search's summary whole.
+    const QString summary = QStringLiteral("Search complete \u2014 30 matches in 3 files");
+    QVERIFY2(window.refineField()->width()
+                     > window.refineField()->fontMetrics().horizontalAdvance(summary),
+             qPrintable(QString::number(window.refineField()->width())));
     // The options take their room from the results, which keep their file row and a line.
     QVERIFY(window.log()->height() >= 3 * window.fontMetrics().lineSpacing());
 
