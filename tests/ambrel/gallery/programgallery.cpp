@@ -394,19 +394,28 @@ public:
                    });
     }
 
+    // Writes a solution of one source file into a folder of the work folder named after it,
+    // opens it and builds it, waiting for the build's end; the folder.
+    QString openAndBuild(const QString &name, const QString &file, const QByteArray &source)
+    {
+        const QString folder = m_work + QLatin1Char('/') + name;
+        writeFile(folder + QLatin1Char('/') + file, source);
+        const QString solution = folder + QLatin1Char('/') + name + QStringLiteral(".qvProject");
+        writeFile(solution, solutionText(name, {file}));
+        if (!m_window->openSolution(solution))
+            say(QStringLiteral("the solution %1 did not open").arg(name));
+        m_window->buildActiveProject();
+        waitFor([this] { return !m_window->isBuilding() && m_window->lastBuildResult() != 0; },
+                childDeadlineMs);
+        return folder;
+    }
+
     // Build output of a solution whose source does not compile.
     void failedBuild()
     {
-        const QString folder = m_work + QStringLiteral("/broken");
-        writeFile(folder + QStringLiteral("/broken.c"),
-                  "int main(void)\n{\n    return missing_name;\n}\n");
-        writeFile(folder + QStringLiteral("/broken.qvProject"),
-                  solutionText(QStringLiteral("broken"), {QStringLiteral("broken.c")}));
-        if (!m_window->openSolution(folder + QStringLiteral("/broken.qvProject")))
-            say(QStringLiteral("the broken solution did not open"));
-        m_window->buildActiveProject();
-        waitFor([this] { return !m_window->isBuilding() && m_window->lastBuildResult() != 0; },
-                120000);
+        openAndBuild(QStringLiteral("broken"),
+                     QStringLiteral("broken.c"),
+                     "int main(void)\n{\n    return missing_name;\n}\n");
         if (OutputWindow *output = m_window->outputWindow())
             m_window->showWindow(output);
         // The log's end, where the build's result is, as the log keeps it in view.
@@ -546,15 +555,8 @@ public:
     {
         for (Edit *editor : m_window->editorList())
             editor->resetModified();
-        const QString folder = m_work + QStringLiteral("/twice");
-        writeFile(folder + QStringLiteral("/main.c"), twiceSource);
-        writeFile(folder + QStringLiteral("/twice.qvProject"),
-                  solutionText(QStringLiteral("twice"), {QStringLiteral("main.c")}));
-        if (!m_window->openSolution(folder + QStringLiteral("/twice.qvProject")))
-            say(QStringLiteral("the debugged solution did not open"));
-        m_window->buildActiveProject();
-        waitFor([this] { return !m_window->isBuilding() && m_window->lastBuildResult() != 0; },
-                120000);
+        const QString folder
+                = openAndBuild(QStringLiteral("twice"), QStringLiteral("main.c"), twiceSource);
         if (m_window->lastBuildResult() != 1) {
             say(QStringLiteral("the debugged program did not build"));
             picture(QStringLiteral("debug-build"));
