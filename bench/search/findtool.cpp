@@ -48,7 +48,7 @@ int main(int argc, char **argv)
                       std::printf("%s:%d:%s\n",
                                   path.constData(),
                                   match.line,
-                                  match.text.toUtf8().constData());
+                                  file.matches.text(match).toUtf8().constData());
                   }
               });
     return summary.filesSearched > 0 ? 0 : 1;

@@ -397,6 +397,25 @@ template<typename Text>
 FindPattern::Match FindPattern::rawMatch(const Text &text, int start) const
 {
     Match match;
+    if (m_trusted && !m_capturesWanted && !m_direct.matcher) {
+        m_direct.matcher = std::make_unique<ExpressionMatcher>(m_expression.pattern(),
+                                                               m_expression.patternOptions());
+    }
+    if (m_trusted && !m_capturesWanted && m_direct.matcher->isValid()) {
+        int matchStart = 0;
+        int matchEnd = 0;
+        switch (m_direct.matcher->match(text.unicode(), text.size(), start, matchStart, matchEnd)) {
+        case ExpressionMatcher::Result::Found:
+            match.column = matchStart;
+            match.length = matchEnd - matchStart;
+            return match;
+        case ExpressionMatcher::Result::NotFound:
+            return match;
+        case ExpressionMatcher::Result::Failed:
+            m_limitReached = true;
+            return match;
+        }
+    }
     const QRegularExpression::MatchOptions options
             = m_trusted ? QRegularExpression::DontCheckSubjectStringMatchOption
                         : QRegularExpression::NoMatchOption;

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "foundation/expressionmatcher.h"
+
 #include <QByteArray>
 #include <QRegularExpression>
 #include <QRegularExpressionMatch>
 #include <QString>
 #include <QStringRef>
 
+#include <memory>
 #include <optional>
 
 struct FindParameters;
@@ -101,6 +104,10 @@ public:
     // expression engine need not check them again for each match. Texts decoded from UTF-8 or
     // Latin-1 are.
     void setTrustedSubject(bool trusted) { m_trusted = trusted; }
+    // Whether matches carry their captures (Match::captures; on unless turned off). A search that
+    // needs only where the matches are turns them off, and a regular expression is then matched
+    // in trusted texts without Qt's match objects (ExpressionMatcher).
+    void setCapturesWanted(bool wanted) { m_capturesWanted = wanted; }
 
 private:
     template<typename Text>
@@ -125,5 +132,20 @@ private:
     bool m_testWholeWords = false;
     bool m_lineLocal = true;
     bool m_trusted = false;
+    bool m_capturesWanted = true;
     mutable bool m_limitReached = false;
+    // The expression for matches without captures, compiled on first use by each copy of the
+    // pattern: a copy may go to another thread, and the matcher's room is its own.
+    struct OwnMatcher
+    {
+        OwnMatcher() = default;
+        OwnMatcher(const OwnMatcher &) {}
+        OwnMatcher &operator=(const OwnMatcher &)
+        {
+            matcher.reset();
+            return *this;
+        }
+        std::unique_ptr<ExpressionMatcher> matcher;
+    };
+    mutable OwnMatcher m_direct;
 };

@@ -49,7 +49,7 @@ struct FileScanner;
 // Reads and scans a file by its name as the system's bytes.
 FileKind scanNativeFile(const QByteArray &path,
                         FileScanner &scanner,
-                        QVector<LineMatch> &matches,
+                        LineMatches &matches,
                         const std::atomic<bool> *cancel);
 
 // Finds a text in bytes. Two bytes of the needle, the rarest in source text at two different
@@ -164,7 +164,10 @@ struct FileScanner
     explicit FileScanner(const FindPattern &pattern)
         : matcher(pattern.text(), pattern.flags())
         , required(pattern.requiredBytes())
-    {}
+    {
+        // Rows keep where a match is, not its captures.
+        matcher.setCapturesWanted(false);
+    }
 
     // Empties a buffer kept from file to file, keeping its room unless a large file made it
     // grow.
@@ -183,6 +186,10 @@ struct FileScanner
     // The lines of a piece that hold the required bytes, and their numbers (scanLinesHolding).
     QByteArray held;
     std::vector<int> heldLines;
+    // The text a piece or its gathered lines decode to (decodeLines).
+    QString decoded;
+    // The matches of the file being searched, passed on compacted (LineMatches::takeCompact).
+    LineMatches matches;
 };
 
 int countLineFeeds(const QChar *from, const QChar *to)
@@ -212,19 +219,15 @@ int countLineFeeds(const char *from, const char *to)
     return count + int(std::count(from, to, '\n'));
 }
 
-void addLineMatch(QVector<LineMatch> &matches,
+void addLineMatch(LineMatches &matches,
                   const QString &text,
                   int lineStart,
                   int contentEnd,
                   int line,
                   const FindPattern::Match &match)
 {
-    LineMatch found;
-    found.line = line;
-    found.position = match.column;
-    found.length = match.length;
-    found.text = text.mid(lineStart, contentEnd - lineStart);
-    matches.append(found);
+    matches.append(
+            line, match.column, match.length, text.unicode() + lineStart, contentEnd - lineStart);
 }
 
 // A carriage return belongs to the line end only before a line feed: the last line of a text
@@ -236,17 +239,23 @@ int lineContentEnd(const QString &text, int lineStart, int lineEnd)
                    : lineEnd;
 }
 
-// Decodes bytes of a file that has no UTF-16 mark: as UTF-8 when the piece of the file they
-// come from (whole lines of it) is valid UTF-8, else as Latin-1. Either way the text is valid
-// UTF-16.
-QString decodeLines(const char *data, int size, const char *piece, int pieceSize)
+// Decodes bytes of a file that has no UTF-16 mark into a text kept from piece to piece: as
+// UTF-8 when the piece of the file they come from (whole lines of it) is valid UTF-8, else as
+// Latin-1. Either way the text is valid UTF-16.
+const QString &
+decodeLines(const char *data, int size, const char *piece, int pieceSize, QString &into)
 {
-    // Most sources are plain ASCII, which Latin-1 decodes fastest.
-    if (TextFileCoding::isAscii(data, size))
-        return QString::fromLatin1(data, size);
-    if (TextFileCoding::isUtf8(piece, pieceSize))
-        return QString::fromUtf8(data, size);
-    return QString::fromLatin1(data, size);
+    // Most sources are plain ASCII, which Latin-1 decodes fastest; appended, it fills the
+    // room the text already has instead of fresh pages.
+    if (TextFileCoding::isAscii(data, size) || !TextFileCoding::isUtf8(piece, pieceSize)) {
+        if (into.capacity() > FileScanner::keptRoom)
+            into = QString();
+        into.resize(0);
+        into.append(QLatin1String(data, size));
+    } else {
+        into = QString::fromUtf8(data, size);
+    }
+    return into;
 }
 
 // An open file descriptor, closed on leaving.
@@ -659,15 +668,17 @@ private:
             FindPattern &matcher = scanner.matcher;
             matcher.clearLimitReached();
             matcher.setTrustedSubject(true);
-            scanText(FindPattern::wellFormed(open.value()), matcher, 1, result.matches);
+            scanText(FindPattern::wellFormed(open.value()), matcher, 1, scanner.matches);
+            result.matches = scanner.matches.takeCompact();
             result.stopped = matcher.limitReached();
             return;
         }
         done.kind = scanNativeFile(job.nativePath.isNull() ? QFile::encodeName(job.path)
                                                            : job.nativePath,
                                    scanner,
-                                   result.matches,
+                                   scanner.matches,
                                    &m_cancel);
+        result.matches = scanner.matches.takeCompact();
         result.stopped = done.kind == FileKind::Stopped;
         if (result.path.isNull() && (!result.matches.isEmpty() || result.stopped))
             result.path = QFile::decodeName(job.nativePath);
@@ -727,10 +738,57 @@ QStringList patternList(const QString &patternText)
     return patterns;
 }
 
-void scanText(const QString &text,
-              const FindPattern &matcher,
-              int firstLine,
-              QVector<LineMatch> &matches)
+QString LineMatches::text(const LineMatch &match) const
+{
+    return QString::fromUtf8(m_texts.constData() + match.textStart, match.textSize);
+}
+
+void LineMatches::append(int line, int position, int length, const QChar *text, int size)
+{
+    const int start = m_texts.size();
+    // Most lines are ASCII, which is its own UTF-8.
+    int ascii = 0;
+    while (ascii < size && text[ascii].unicode() < 0x80)
+        ++ascii;
+    if (ascii == size) {
+        m_texts.resize(start + size);
+        char *to = m_texts.data() + start;
+        for (int i = 0; i < size; ++i)
+            to[i] = char(text[i].unicode());
+    } else {
+        m_texts.append(QString::fromRawData(text, size).toUtf8());
+    }
+    m_matches.append(LineMatch{line, position, length, start, m_texts.size() - start});
+}
+
+void LineMatches::appendUtf8(int line, int position, int length, const char *text, int size)
+{
+    const int start = m_texts.size();
+    m_texts.append(text, size);
+    m_matches.append(LineMatch{line, position, length, start, size});
+}
+
+LineMatches LineMatches::takeCompact()
+{
+    LineMatches compact;
+    if (m_matches.isEmpty())
+        return compact;
+    compact.m_matches = QVector<LineMatch>(m_matches.cbegin(), m_matches.cend());
+    compact.m_texts = QByteArray(m_texts.constData(), m_texts.size());
+    // Room kept for the next file's matches, at most about a megabyte each.
+    constexpr int keptRoom = 1 << 20;
+    if (m_matches.capacity() * int(sizeof(LineMatch)) > keptRoom)
+        m_matches = QVector<LineMatch>();
+    m_matches.clear();
+    if (m_texts.capacity() > keptRoom)
+        m_texts = QByteArray();
+    // Reserved, the room stays when the size goes down to nothing.
+    m_texts.reserve(m_texts.capacity());
+    m_texts.resize(0);
+    return compact;
+}
+
+void scanText(const QString &text, const FindPattern &matcher, int firstLine, LineMatches &matches)
 {
     const int size = text.size();
     const QChar *data = text.unicode();
@@ -808,20 +866,12 @@ void scanPlainBytes(const char *data,
                     const NeedleFinder &required,
                     int needleSize,
                     int firstLine,
-                    QVector<LineMatch> &matches)
+                    LineMatches &matches)
 {
     const char *counted = data;
     int line = firstLine;
     // Whether the piece is UTF-8, asked only once a line with other bytes than ASCII matches.
     int pieceIsUtf8 = -1;
-    const auto decode = [&](const char *from, const char *to) {
-        const int size = int(to - from);
-        if (TextFileCoding::isAscii(from, size))
-            return QString::fromLatin1(from, size);
-        if (pieceIsUtf8 < 0)
-            pieceIsUtf8 = TextFileCoding::isUtf8(data, end - data) ? 1 : 0;
-        return pieceIsUtf8 ? QString::fromUtf8(from, size) : QString::fromLatin1(from, size);
-    };
     while (hit) {
         const auto [lineStart, feedAfter] = lineAround(counted, hit, end);
         // A carriage return belongs to the line end only before a line feed.
@@ -830,14 +880,27 @@ void scanPlainBytes(const char *data,
                                  : feedAfter ? feedAfter
                                              : end;
         line += countLineFeeds(counted, lineStart);
-        LineMatch found;
-        found.line = line;
-        found.text = decode(lineStart, contentEnd);
-        found.position = int(hit - lineStart);
-        if (found.position > 0 && !TextFileCoding::isAscii(lineStart, found.position))
-            found.position = decode(lineStart, hit).size();
-        found.length = needleSize;
-        matches.append(found);
+        const int size = int(contentEnd - lineStart);
+        const int offset = int(hit - lineStart);
+        if (TextFileCoding::isAscii(lineStart, size)) {
+            matches.appendUtf8(line, offset, needleSize, lineStart, size);
+        } else {
+            if (pieceIsUtf8 < 0)
+                pieceIsUtf8 = TextFileCoding::isUtf8(data, end - data) ? 1 : 0;
+            // The column counts the UTF-16 code units before the match.
+            if (pieceIsUtf8) {
+                matches.appendUtf8(line,
+                                   TextFileCoding::isAscii(lineStart, offset)
+                                           ? offset
+                                           : QString::fromUtf8(lineStart, offset).size(),
+                                   needleSize,
+                                   lineStart,
+                                   size);
+            } else {
+                const QString text = QString::fromLatin1(lineStart, size);
+                matches.append(line, offset, needleSize, text.unicode(), text.size());
+            }
+        }
         if (!feedAfter)
             return;
         counted = feedAfter + 1;
@@ -859,7 +922,7 @@ void scanLinesHolding(const char *data,
                       const char *hit,
                       FileScanner &scanner,
                       int firstLine,
-                      QVector<LineMatch> &matches)
+                      LineMatches &matches)
 {
     const NeedleFinder &required = scanner.required;
     const FindPattern &matcher = scanner.matcher;
@@ -887,7 +950,7 @@ void scanLinesHolding(const char *data,
         from = lineEnd;
         if (heldLines.size() >= size_t(linesBeforeJudging)
             && qint64(lineEnd - data) < qint64(heldLines.size()) * closestLinesApart) {
-            scanText(decodeLines(data, int(end - data), data, int(end - data)),
+            scanText(decodeLines(data, int(end - data), data, int(end - data), scanner.decoded),
                      matcher,
                      firstLine,
                      matches);
@@ -897,7 +960,8 @@ void scanLinesHolding(const char *data,
     }
     if (held.isEmpty())
         return;
-    const QString text = decodeLines(held.constData(), held.size(), data, int(end - data));
+    const QString &text
+            = decodeLines(held.constData(), held.size(), data, int(end - data), scanner.decoded);
     const int before = matches.size();
     scanText(text, matcher, 0, matches);
     for (int n = before; n < matches.size(); ++n)
@@ -908,7 +972,7 @@ void scanLinesHolding(const char *data,
 
 FileKind scanFile(const QString &path,
                   const FindPattern &matcher,
-                  QVector<LineMatch> &matches,
+                  LineMatches &matches,
                   const std::atomic<bool> *cancel)
 {
     FileScanner scanner(matcher);
@@ -919,7 +983,7 @@ namespace {
 
 FileKind scanNativeFile(const QByteArray &path,
                         FileScanner &scanner,
-                        QVector<LineMatch> &matches,
+                        LineMatches &matches,
                         const std::atomic<bool> *cancel)
 {
     // Texts decoded from UTF-8 or Latin-1 are valid UTF-16, and so is a UTF-16 text made
@@ -1006,7 +1070,8 @@ FileKind scanNativeFile(const QByteArray &path,
                 scanLinesHolding(piece, pieceEnd, hit, scanner, line, matches);
         } else {
             const int size = int(pieceEnd - piece);
-            scanText(decodeLines(piece, size, piece, size), matcher, line, matches);
+            scanText(
+                    decodeLines(piece, size, piece, size, scanner.decoded), matcher, line, matches);
         }
         if (matcher.limitReached())
             return FileKind::Stopped;

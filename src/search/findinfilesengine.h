@@ -2,6 +2,7 @@
 
 #include "foundation/findpattern.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -23,23 +24,51 @@ QString patternText(const QString &fileTypes);
 // empty pieces dropped.
 QStringList patternList(const QString &patternText);
 
-// The first match of a line.
+// The first match of a line: where it is in the line, and where its line's text is kept
+// (LineMatches::text).
 struct LineMatch
 {
     int line = 0;     // 1-based
-    int position = 0; // index of the match in text
+    int position = 0; // index of the match in the line's text
     int length = 0;
-    QString text; // the line without its line end
+    int textStart = 0; // where the line's text starts in its LineMatches' texts, in bytes
+    int textSize = 0;
+};
+
+// The first matches of lines in order, with the texts of their lines (without their line ends)
+// kept one after another as UTF-8: two blocks of memory for all the matches of a file, where a
+// text for each match cost more than the search when a pattern is on most lines of a tree.
+class LineMatches
+{
+public:
+    int size() const { return m_matches.size(); }
+    bool isEmpty() const { return m_matches.isEmpty(); }
+    const LineMatch &operator[](int n) const { return m_matches[n]; }
+    LineMatch &operator[](int n) { return m_matches[n]; }
+    QVector<LineMatch>::const_iterator begin() const { return m_matches.cbegin(); }
+    QVector<LineMatch>::const_iterator end() const { return m_matches.cend(); }
+    // The text of a match's line.
+    QString text(const LineMatch &match) const;
+    QString text(int n) const { return text(m_matches[n]); }
+
+    // Adds a match and its line's text.
+    void append(int line, int position, int length, const QChar *text, int size);
+    // Adds a match and its line's text given as UTF-8 (ASCII text is).
+    void appendUtf8(int line, int position, int length, const char *text, int size);
+    // The matches, in memory that holds just them; this keeps its room for the next, emptied,
+    // unless that room has grown large.
+    LineMatches takeCompact();
+
+private:
+    QVector<LineMatch> m_matches;
+    QByteArray m_texts;
 };
 
 // Finds the first match of each line of text, numbering the first line firstLine. Lines end
 // at a line feed; a carriage return before it is not part of the line (one at the very end of
 // the text is). When a match gives up at the work limit the scan stops there
 // (matcher.limitReached() tells).
-void scanText(const QString &text,
-              const FindPattern &matcher,
-              int firstLine,
-              QVector<LineMatch> &matches);
+void scanText(const QString &text, const FindPattern &matcher, int firstLine, LineMatches &matches);
 
 // How a file on disk was read. Stopped: a text whose scan stopped where a match gave up at the
 // work limit; the matches before that place are kept.
@@ -52,7 +81,7 @@ enum class FileKind { Text, Binary, Unreadable, Stopped };
 // UTF-16 mark, is binary and is not scanned. The scan stops between pieces once cancel is set.
 FileKind scanFile(const QString &path,
                   const FindPattern &matcher,
-                  QVector<LineMatch> &matches,
+                  LineMatches &matches,
                   const std::atomic<bool> *cancel = nullptr);
 
 // What to search.
@@ -79,7 +108,7 @@ struct Request
 struct FileMatches
 {
     QString path;
-    QVector<LineMatch> matches;
+    LineMatches matches;
     // The search of the file stopped where a match gave up at the work limit.
     bool stopped = false;
 };

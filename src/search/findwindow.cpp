@@ -533,7 +533,7 @@ void FindWindow::addFileMatches(const FindInFiles::FileMatches &file)
     }
     for (const FindInFiles::LineMatch &match : file.matches) {
         const ResultRows::Trimmed trimmed
-                = ResultRows::trimLine(match.text, match.position, match.length);
+                = ResultRows::trimLine(file.matches.text(match), match.position, match.length);
         Bookmark bookmark;
         bookmark.location = file.path;
         bookmark.line = match.line;

@@ -141,6 +141,20 @@ void tst_FindPattern::find()
     QCOMPARE(match.column, column);
     if (column >= 0)
         QCOMPARE(match.length, length);
+    // Without captures, in a text known to be well-formed, an expression is matched without
+    // Qt's match objects: the matches are the same.
+    FindPattern direct(text, flags);
+    direct.setTrustedSubject(true);
+    direct.setCapturesWanted(false);
+    const FindPattern::Match same = direct.find(line, start, forwards);
+    QCOMPARE(same.column, column);
+    if (column >= 0)
+        QCOMPARE(same.length, length);
+    QVERIFY(!same.captures);
+    if (forwards) {
+        const FindPattern::Match inPart = direct.find(line.midRef(0), start);
+        QCOMPARE(inPart.column, column);
+    }
 }
 
 void tst_FindPattern::count_data()
@@ -254,14 +268,22 @@ void tst_FindPattern::anExpressionThatDoesNotCompileSaysWhere()
 
 void tst_FindPattern::aCatastrophicExpressionGivesUpAndSaysSo()
 {
-    const FindPattern pattern(QStringLiteral("(\\w+\\s?)+$"), Rx | Greedy);
+    const FindPattern withCaptures(QStringLiteral("(\\w+\\s?)+$"), Rx | Greedy);
+    // Matched directly, it gives up as well; a copy matches on its own.
+    FindPattern direct = withCaptures;
+    direct.setTrustedSubject(true);
+    direct.setCapturesWanted(false);
+    const FindPattern copy = direct;
     const QString line = QString(5000, QLatin1Char('a')) + QLatin1Char('!');
-    QVERIFY(!pattern.find(line, 0, true).isValid());
-    QVERIFY(pattern.limitReached());
-    // Once it gave up, the pattern finds nothing more until it is cleared.
-    QVERIFY(!pattern.find(QStringLiteral("abc"), 0, true).isValid());
-    pattern.clearLimitReached();
-    QVERIFY(pattern.find(QStringLiteral("abc"), 0, true).isValid());
+    for (const FindPattern *pattern :
+         {&withCaptures, static_cast<const FindPattern *>(&direct), &copy}) {
+        QVERIFY(!pattern->find(line, 0, true).isValid());
+        QVERIFY(pattern->limitReached());
+        // Once it gave up, the pattern finds nothing more until it is cleared.
+        QVERIFY(!pattern->find(QStringLiteral("abc"), 0, true).isValid());
+        pattern->clearLimitReached();
+        QVERIFY(pattern->find(QStringLiteral("abc"), 0, true).isValid());
+    }
 }
 
 void tst_FindPattern::aLongTextIsNotTooMuchWork()
@@ -275,7 +297,11 @@ void tst_FindPattern::aLongTextIsNotTooMuchWork()
     const FindPattern pattern(QStringLiteral("\\w+\\s+\\w+x"), Rx | Greedy);
     FindPattern trusted = pattern;
     trusted.setTrustedSubject(true);
-    for (const FindPattern *each : {&pattern, static_cast<const FindPattern *>(&trusted)}) {
+    FindPattern direct = trusted;
+    direct.setCapturesWanted(false);
+    for (const FindPattern *each : {&pattern,
+                                    static_cast<const FindPattern *>(&trusted),
+                                    static_cast<const FindPattern *>(&direct)}) {
         const FindPattern::Match match = each->find(text);
         QVERIFY(!each->limitReached());
         QCOMPARE(match.column, text.size() - 10);

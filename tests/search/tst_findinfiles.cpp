@@ -231,18 +231,18 @@ void tst_FindInFiles::patternText()
 
 void tst_FindInFiles::firstMatchOfEachLine()
 {
-    QVector<FindInFiles::LineMatch> matches;
+    FindInFiles::LineMatches matches;
     const QString text = QStringLiteral("foo foo foo\r\nbar\n\n  xfoo\nfoo");
     FindInFiles::scanText(text, FindPattern(QStringLiteral("foo"), 0), 10, matches);
     QCOMPARE(matches.size(), 3);
     QCOMPARE(matches[0].line, 10);
-    QCOMPARE(matches[0].text, QStringLiteral("foo foo foo"));
+    QCOMPARE(matches.text(0), QStringLiteral("foo foo foo"));
     QCOMPARE(matches[1].line, 13);
     QCOMPARE(matches[1].position, 3);
     QCOMPARE(matches[2].line, 14);
 
     // A pattern that sees the line end is matched line by line.
-    matches.clear();
+    matches = FindInFiles::LineMatches();
     FindInFiles::scanText(
             text, FindPattern(QStringLiteral("o$"), FindParameters::RegularExpression), 1, matches);
     QCOMPARE(matches.size(), 3);
@@ -368,9 +368,9 @@ void tst_FindInFiles::openTextsReplaceTheDisk()
     request.openTexts.insert(a, QStringLiteral("first\nneedle, unsaved"));
     const auto found = runEngine(request);
     QCOMPARE(found.size(), 2);
-    QCOMPARE(found[0].matches[0].text, QStringLiteral("needle, unsaved"));
+    QCOMPARE(found[0].matches.text(0), QStringLiteral("needle, unsaved"));
     QCOMPARE(found[0].matches[0].line, 2);
-    QCOMPARE(found[1].matches[0].text, QStringLiteral("needle on disk"));
+    QCOMPARE(found[1].matches.text(0), QStringLiteral("needle on disk"));
 }
 
 void tst_FindInFiles::literalsAmongNearMisses_data()
@@ -403,7 +403,7 @@ void tst_FindInFiles::literalsAmongNearMisses()
     writeTreeFile(path, bytes);
     const FindPattern pattern(find, FindParameters::MatchCase);
     QVERIFY(!pattern.requiredBytes().isEmpty());
-    QVector<FindInFiles::LineMatch> matches;
+    FindInFiles::LineMatches matches;
     QCOMPARE(FindInFiles::scanFile(path, pattern, matches), FindInFiles::FileKind::Text);
     QList<int> found;
     for (const FindInFiles::LineMatch &match : matches)
@@ -470,7 +470,7 @@ void tst_FindInFiles::literalBytesFindWhatTheExpressionFinds()
                                  FindParameters::MatchCase | FindParameters::RegularExpression);
     QVERIFY(!expression.matchesAreRequiredBytes());
     const auto rows = [&path](const FindPattern &pattern) {
-        QVector<FindInFiles::LineMatch> matches;
+        FindInFiles::LineMatches matches;
         FindInFiles::scanFile(path, pattern, matches);
         QStringList found;
         for (const FindInFiles::LineMatch &match : matches)
@@ -478,7 +478,7 @@ void tst_FindInFiles::literalBytesFindWhatTheExpressionFinds()
                              .arg(match.line)
                              .arg(match.position)
                              .arg(match.length)
-                             .arg(match.text);
+                             .arg(matches.text(match));
         return found;
     };
     const QStringList expected = rows(expression);
@@ -507,14 +507,14 @@ void tst_FindInFiles::largeFilesKeepTheirLineNumbers()
         bytes += filler;
     bytes += "the Needle at the end\r\n";
     writeTreeFile(path, bytes);
-    QVector<FindInFiles::LineMatch> matches;
+    FindInFiles::LineMatches matches;
     QCOMPARE(FindInFiles::scanFile(path, FindPattern(QStringLiteral("Needle"), flags), matches),
              FindInFiles::FileKind::Text);
     QCOMPARE(matches.size(), 2);
     QCOMPARE(matches[0].line, 1);
     QCOMPARE(matches[0].position, 0);
     QCOMPARE(matches[1].line, fillerLines + 2);
-    QCOMPARE(matches[1].text, QStringLiteral("the Needle at the end"));
+    QCOMPARE(matches.text(1), QStringLiteral("the Needle at the end"));
 }
 
 void tst_FindInFiles::lineAndFileEnds_data()
@@ -571,7 +571,7 @@ void tst_FindInFiles::lineAndFileEnds()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("ends.c"));
     writeTreeFile(path, bytes);
-    QVector<FindInFiles::LineMatch> matches;
+    FindInFiles::LineMatches matches;
     QCOMPARE(FindInFiles::scanFile(path, FindPattern(find, flags), matches),
              FindInFiles::FileKind::Text);
     QStringList found;
@@ -579,7 +579,7 @@ void tst_FindInFiles::lineAndFileEnds()
         found << QStringLiteral("%1:%2:%3")
                          .arg(match.line)
                          .arg(match.position)
-                         .arg(match.text.mid(match.position, match.length));
+                         .arg(matches.text(match).mid(match.position, match.length));
     QCOMPARE(found, expected);
 }
 
@@ -635,7 +635,7 @@ void tst_FindInFiles::expressionsLookForTheirLiteralFirst()
     writeTreeFile(path, bytes);
     const FindPattern pattern(find, flags);
     QVERIFY(!pattern.requiredBytes().isEmpty());
-    QVector<FindInFiles::LineMatch> matches;
+    FindInFiles::LineMatches matches;
     const FindInFiles::FileKind kind = FindInFiles::scanFile(path, pattern, matches);
 
     QByteArray body = bytes;
@@ -645,18 +645,18 @@ void tst_FindInFiles::expressionsLookForTheirLiteralFirst()
                                  ? QString::fromUtf8(body)
                                  : QString::fromLatin1(body);
     const FindPattern whole = pattern;
-    QVector<FindInFiles::LineMatch> expected;
+    FindInFiles::LineMatches expected;
     FindInFiles::scanText(text, whole, 1, expected);
     QCOMPARE(kind,
              whole.limitReached() ? FindInFiles::FileKind::Stopped : FindInFiles::FileKind::Text);
-    const auto rows = [](const QVector<FindInFiles::LineMatch> &found) {
+    const auto rows = [](const FindInFiles::LineMatches &found) {
         QStringList rows;
         for (const FindInFiles::LineMatch &match : found)
             rows << QStringLiteral("%1:%2:%3:%4")
                             .arg(match.line)
                             .arg(match.position)
                             .arg(match.length)
-                            .arg(match.text);
+                            .arg(found.text(match));
         return rows;
     };
     QVERIFY(!expected.isEmpty());
@@ -1200,7 +1200,7 @@ void tst_FindInFiles::tooMuchWorkStopsTheFileAndSaysSo()
     writeTreeFile(dir.filePath(QStringLiteral("fine.c")), "Needle\n");
     const QString find = QStringLiteral("^(\\w+\\s?)+$");
     const int flags = FindParameters::RegularExpression | FindParameters::Greedy;
-    QVector<FindInFiles::LineMatch> matches;
+    FindInFiles::LineMatches matches;
     QCOMPARE(FindInFiles::scanFile(
                      dir.filePath(QStringLiteral("slow.c")), FindPattern(find, flags), matches),
              FindInFiles::FileKind::Stopped);
@@ -1267,7 +1267,7 @@ void tst_FindInFiles::workersCarryNothingFromFileToFile()
         QCOMPARE(found[n].stopped, n % 3 == 0);
         QCOMPARE(found[n].matches.size(), 1);
         QCOMPARE(found[n].matches[0].line, n % 3 == 2 ? 40001 : 1);
-        QCOMPARE(found[n].matches[0].text, QStringLiteral("Needle"));
+        QCOMPARE(found[n].matches.text(0), QStringLiteral("Needle"));
     }
     QCOMPARE(summary.filesStopped, 16);
 }
