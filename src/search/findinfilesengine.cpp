@@ -746,16 +746,25 @@ QString LineMatches::text(const LineMatch &match) const
 void LineMatches::append(int line, int position, int length, const QChar *text, int size)
 {
     const int start = m_texts.size();
-    // Most lines are ASCII, which is its own UTF-8.
+    // Most lines are ASCII, which is its own UTF-8: narrowed eight characters at a time.
+    m_texts.resize(start + size);
+    char *to = m_texts.data() + start;
+    const auto *from = reinterpret_cast<const ushort *>(text);
     int ascii = 0;
-    while (ascii < size && text[ascii].unicode() < 0x80)
-        ++ascii;
-    if (ascii == size) {
-        m_texts.resize(start + size);
-        char *to = m_texts.data() + start;
-        for (int i = 0; i < size; ++i)
-            to[i] = char(text[i].unicode());
-    } else {
+#ifdef __SSE2__
+    const __m128i notAscii = _mm_set1_epi16(short(0xff80));
+    for (; ascii + 8 <= size; ascii += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + ascii));
+        const __m128i high = _mm_and_si128(units, notAscii);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(high, _mm_setzero_si128())) != 0xffff)
+            break;
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(to + ascii), _mm_packus_epi16(units, units));
+    }
+#endif
+    for (; ascii < size && from[ascii] < 0x80; ++ascii)
+        to[ascii] = char(from[ascii]);
+    if (ascii < size) {
+        m_texts.resize(start);
         m_texts.append(QString::fromRawData(text, size).toUtf8());
     }
     m_matches.append(LineMatch{line, position, length, start, m_texts.size() - start});
