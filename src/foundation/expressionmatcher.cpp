@@ -21,9 +21,35 @@ struct ExpressionMatcher::Engine
     pcre2_jit_stack *stack = nullptr;
 };
 
+std::unique_ptr<ExpressionMatcher::Engine> ExpressionMatcher::compile(const QString &pattern,
+                                                                      uint32_t options)
+{
+    auto engine = std::make_unique<Engine>();
+    int error = 0;
+    PCRE2_SIZE errorOffset = 0;
+    engine->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.utf16()),
+                                 PCRE2_SIZE(pattern.size()),
+                                 options,
+                                 &error,
+                                 &errorOffset,
+                                 nullptr);
+    if (!engine->code)
+        return engine;
+    // Without the JIT (a processor PCRE2 has none for) the same call interprets the pattern.
+    pcre2_jit_compile(engine->code, PCRE2_JIT_COMPLETE);
+    engine->data = pcre2_match_data_create_from_pattern(engine->code, nullptr);
+    engine->context = pcre2_match_context_create(nullptr);
+    // As much stack as QRegularExpression lets a match use.
+    engine->stack = pcre2_jit_stack_create(32 * 1024, 512 * 1024, nullptr);
+    if (!engine->data || !engine->context || !engine->stack)
+        return std::make_unique<Engine>();
+    pcre2_jit_stack_assign(engine->context, nullptr, engine->stack);
+    return engine;
+}
+
 ExpressionMatcher::ExpressionMatcher(const QString &pattern,
                                      QRegularExpression::PatternOptions options)
-    : d(std::make_unique<Engine>())
+    : m_pattern(pattern)
 {
     // What QRegularExpression asks of PCRE2 for the same options.
     static const std::pair<QRegularExpression::PatternOption, uint32_t> flags[]
@@ -34,31 +60,16 @@ ExpressionMatcher::ExpressionMatcher(const QString &pattern,
                {QRegularExpression::InvertedGreedinessOption, PCRE2_UNGREEDY},
                {QRegularExpression::DontCaptureOption, PCRE2_NO_AUTO_CAPTURE},
                {QRegularExpression::UseUnicodePropertiesOption, PCRE2_UCP}};
-    uint32_t compileOptions = PCRE2_UTF;
+    m_compileOptions = PCRE2_UTF;
     for (const auto &[option, flag] : flags) {
         if (options & option)
-            compileOptions |= flag;
+            m_compileOptions |= flag;
     }
-    int error = 0;
-    PCRE2_SIZE errorOffset = 0;
-    d->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.utf16()),
-                            PCRE2_SIZE(pattern.size()),
-                            compileOptions,
-                            &error,
-                            &errorOffset,
-                            nullptr);
-    if (!d->code)
-        return;
-    // Without the JIT (a processor PCRE2 has none for) the same call interprets the pattern.
-    pcre2_jit_compile(d->code, PCRE2_JIT_COMPLETE);
-    d->data = pcre2_match_data_create_from_pattern(d->code, nullptr);
-    d->context = pcre2_match_context_create(nullptr);
-    // As much stack as QRegularExpression lets a match use.
-    d->stack = pcre2_jit_stack_create(32 * 1024, 512 * 1024, nullptr);
-    if (d->context && d->stack)
-        pcre2_jit_stack_assign(d->context, nullptr, d->stack);
-    if (!d->data || !d->context || !d->stack)
-        d.reset(new Engine);
+    d = compile(pattern, m_compileOptions);
+    // Ignoring case, the POSIX classes of upper and lower case letters take either case
+    // without Unicode's properties and only their own with them.
+    m_asciiAlike = (m_compileOptions & PCRE2_UCP) && !pattern.contains(QLatin1String("upper:"))
+                   && !pattern.contains(QLatin1String("lower:"));
 }
 
 ExpressionMatcher::~ExpressionMatcher() = default;
@@ -68,23 +79,30 @@ bool ExpressionMatcher::isValid() const
     return d->code && d->data;
 }
 
-ExpressionMatcher::Result
-ExpressionMatcher::match(const QChar *text, int size, int start, int &matchStart, int &matchEnd)
+ExpressionMatcher::Result ExpressionMatcher::match(
+        const QChar *text, int size, int start, int &matchStart, int &matchEnd, bool asciiText)
 {
     if (!isValid() || start < 0 || start > size)
         return Result::NotFound;
-    const int found = pcre2_match(d->code,
+    Engine *engine = d.get();
+    if (asciiText && m_asciiAlike) {
+        if (!m_ascii)
+            m_ascii = compile(m_pattern, m_compileOptions & ~uint32_t(PCRE2_UCP));
+        if (m_ascii->code && m_ascii->data)
+            engine = m_ascii.get();
+    }
+    const int found = pcre2_match(engine->code,
                                   reinterpret_cast<PCRE2_SPTR>(text),
                                   PCRE2_SIZE(size),
                                   PCRE2_SIZE(start),
                                   PCRE2_NO_UTF_CHECK,
-                                  d->data,
-                                  d->context);
+                                  engine->data,
+                                  engine->context);
     if (found == PCRE2_ERROR_NOMATCH)
         return Result::NotFound;
     if (found < 0)
         return Result::Failed;
-    const PCRE2_SIZE *offsets = pcre2_get_ovector_pointer(d->data);
+    const PCRE2_SIZE *offsets = pcre2_get_ovector_pointer(engine->data);
     matchStart = int(offsets[0]);
     matchEnd = int(offsets[1]);
     return Result::Found;

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 
 // A Perl-compatible regular expression matched with PCRE2 directly, for searches that need only
@@ -25,10 +26,27 @@ public:
     bool isValid() const;
     // The first match in a text at or after a column, its start and end in columns of the text.
     // The text must be well-formed UTF-16: it is not checked again. Failed when the engine gives
-    // up (at the match limit, or out of JIT stack).
-    Result match(const QChar *text, int size, int start, int &matchStart, int &matchEnd);
+    // up (at the match limit, or out of JIT stack). A text of ASCII characters alone (asciiText)
+    // is matched by the pattern compiled without Unicode's properties, whose classes (\w, \d,
+    // \s, \b, the POSIX classes) take the same ASCII characters: that one can skip ahead to
+    // where a match may start, which one looking up properties cannot.
+    Result match(const QChar *text,
+                 int size,
+                 int start,
+                 int &matchStart,
+                 int &matchEnd,
+                 bool asciiText = false);
 
 private:
     struct Engine;
+    // The pattern compiled, with the room to match it: empty when it does not compile.
+    static std::unique_ptr<Engine> compile(const QString &pattern, uint32_t options);
+
     std::unique_ptr<Engine> d;
+    // The same pattern without Unicode's properties, compiled when an ASCII text first comes,
+    // where it finds the same in ASCII texts (m_asciiAlike).
+    std::unique_ptr<Engine> m_ascii;
+    bool m_asciiAlike = false;
+    QString m_pattern;
+    uint32_t m_compileOptions = 0;
 };

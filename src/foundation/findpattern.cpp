@@ -404,7 +404,8 @@ FindPattern::Match FindPattern::rawMatch(const Text &text, int start) const
     if (m_trusted && !m_capturesWanted && m_direct.matcher->isValid()) {
         int matchStart = 0;
         int matchEnd = 0;
-        switch (m_direct.matcher->match(text.unicode(), text.size(), start, matchStart, matchEnd)) {
+        switch (m_direct.matcher->match(
+                text.unicode(), text.size(), start, matchStart, matchEnd, m_asciiSubject)) {
         case ExpressionMatcher::Result::Found:
             match.column = matchStart;
             match.length = matchEnd - matchStart;

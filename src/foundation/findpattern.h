@@ -108,6 +108,9 @@ public:
     // needs only where the matches are turns them off, and a regular expression is then matched
     // in trusted texts without Qt's match objects (ExpressionMatcher).
     void setCapturesWanted(bool wanted) { m_capturesWanted = wanted; }
+    // The texts of later calls hold only ASCII characters (ExpressionMatcher::match's
+    // asciiText); off unless turned on.
+    void setAsciiSubject(bool ascii) { m_asciiSubject = ascii; }
 
 private:
     template<typename Text>
@@ -133,6 +136,7 @@ private:
     bool m_lineLocal = true;
     bool m_trusted = false;
     bool m_capturesWanted = true;
+    bool m_asciiSubject = false;
     mutable bool m_limitReached = false;
     // The expression for matches without captures, compiled on first use by each copy of the
     // pattern: a copy may go to another thread, and the matcher's room is its own.

@@ -239,15 +239,19 @@ int lineContentEnd(const QString &text, int lineStart, int lineEnd)
                    : lineEnd;
 }
 
-// Decodes bytes of a file that has no UTF-16 mark into a text kept from piece to piece: as
-// UTF-8 when the piece of the file they come from (whole lines of it) is valid UTF-8, else as
-// Latin-1. Either way the text is valid UTF-16.
+// Decodes bytes of a file that has no UTF-16 mark into the scanner's kept text, for its
+// matcher: as UTF-8 when the piece of the file they come from (whole lines of it) is valid
+// UTF-8, else as Latin-1. Either way the text is valid UTF-16; the matcher is told whether it
+// is all ASCII.
 const QString &
-decodeLines(const char *data, int size, const char *piece, int pieceSize, QString &into)
+decodeLines(const char *data, int size, const char *piece, int pieceSize, FileScanner &scanner)
 {
+    QString &into = scanner.decoded;
+    const bool ascii = TextFileCoding::isAscii(data, size);
+    scanner.matcher.setAsciiSubject(ascii);
     // Most sources are plain ASCII, which Latin-1 decodes fastest; appended, it fills the
     // room the text already has instead of fresh pages.
-    if (TextFileCoding::isAscii(data, size) || !TextFileCoding::isUtf8(piece, pieceSize)) {
+    if (ascii || !TextFileCoding::isUtf8(piece, pieceSize)) {
         if (into.capacity() > FileScanner::keptRoom)
             into = QString();
         into.resize(0);
@@ -668,6 +672,7 @@ private:
             FindPattern &matcher = scanner.matcher;
             matcher.clearLimitReached();
             matcher.setTrustedSubject(true);
+            matcher.setAsciiSubject(false);
             scanText(FindPattern::wellFormed(open.value()), matcher, 1, scanner.matches);
             result.matches = scanner.matches.takeCompact();
             result.stopped = matcher.limitReached();
@@ -959,7 +964,7 @@ void scanLinesHolding(const char *data,
         from = lineEnd;
         if (heldLines.size() >= size_t(linesBeforeJudging)
             && qint64(lineEnd - data) < qint64(heldLines.size()) * closestLinesApart) {
-            scanText(decodeLines(data, int(end - data), data, int(end - data), scanner.decoded),
+            scanText(decodeLines(data, int(end - data), data, int(end - data), scanner),
                      matcher,
                      firstLine,
                      matches);
@@ -970,7 +975,7 @@ void scanLinesHolding(const char *data,
     if (held.isEmpty())
         return;
     const QString &text
-            = decodeLines(held.constData(), held.size(), data, int(end - data), scanner.decoded);
+            = decodeLines(held.constData(), held.size(), data, int(end - data), scanner);
     const int before = matches.size();
     scanText(text, matcher, 0, matches);
     for (int n = before; n < matches.size(); ++n)
@@ -1000,6 +1005,7 @@ FileKind scanNativeFile(const QByteArray &path,
     FindPattern &matcher = scanner.matcher;
     matcher.clearLimitReached();
     matcher.setTrustedSubject(true);
+    matcher.setAsciiSubject(false);
     const Descriptor file(::open(path.constData(), O_RDONLY | O_CLOEXEC));
     if (file.fd() < 0)
         return FileKind::Unreadable;
@@ -1079,8 +1085,7 @@ FileKind scanNativeFile(const QByteArray &path,
                 scanLinesHolding(piece, pieceEnd, hit, scanner, line, matches);
         } else {
             const int size = int(pieceEnd - piece);
-            scanText(
-                    decodeLines(piece, size, piece, size, scanner.decoded), matcher, line, matches);
+            scanText(decodeLines(piece, size, piece, size, scanner), matcher, line, matches);
         }
         if (matcher.limitReached())
             return FileKind::Stopped;

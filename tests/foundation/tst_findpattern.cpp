@@ -28,6 +28,7 @@ private slots:
     void aLongTextIsNotTooMuchWork();
     void loneSurrogatesDoNotStopTheSearch();
     void trustedTextsFindTheSame();
+    void asciiTextsFindTheSameWithoutUnicodeProperties();
     void lineLocality_data();
     void lineLocality();
     void requiredBytes_data();
@@ -345,6 +346,62 @@ void tst_FindPattern::trustedTextsFindTheSame()
             QCOMPARE(b.length, a.length);
         }
         QVERIFY(checked.find(text).isValid());
+    }
+}
+
+void tst_FindPattern::asciiTextsFindTheSameWithoutUnicodeProperties()
+{
+    // Every ASCII character, between words, digits and blanks of each kind.
+    QString text = QStringLiteral("int k = 0x1F;\tif (a_b >= 10) Return K;\v\f\r\n");
+    for (ushort c = 0; c < 0x80; ++c)
+        text += QChar(c) + QStringLiteral(" w%1 ").arg(c);
+    // A Kelvin sign in the expression matches 'k' and 'K' ignoring case either way.
+    const QString expressions[] = {QStringLiteral("\\w+"),
+                                   QStringLiteral("\\W+"),
+                                   QStringLiteral("\\d+"),
+                                   QStringLiteral("\\s+"),
+                                   QStringLiteral("\\bw\\d\\b"),
+                                   QStringLiteral("\\B\\d"),
+                                   QStringLiteral("[[:alpha:]]+"),
+                                   QStringLiteral("[[:punct:]]+"),
+                                   QStringLiteral("[[:space:]]+"),
+                                   QStringLiteral("[[:cntrl:]]"),
+                                   QStringLiteral("[[:graph:]]+"),
+                                   QStringLiteral("[[:print:]]+"),
+                                   QStringLiteral("[[:upper:]][[:lower:]]"),
+                                   QStringLiteral("[^[:lower:][:digit:]]+"),
+                                   QStringLiteral("[[:alnum:]]+"),
+                                   QStringLiteral("[[:word:]]+"),
+                                   QStringLiteral("[[:blank:]]"),
+                                   QStringLiteral("[[:xdigit:]]+"),
+                                   QStringLiteral("\\h\\S"),
+                                   QStringLiteral("\\p{Lu}"),
+                                   QStringLiteral("\u212A"),
+                                   QStringLiteral("\\p{L}+")};
+    for (const QString &expression : expressions) {
+        int matches = 0;
+        for (const int flags : {Rx | Greedy, Rx | Case | Greedy, Rx | Word}) {
+            FindPattern unicode(expression, flags);
+            unicode.setTrustedSubject(true);
+            unicode.setCapturesWanted(false);
+            FindPattern ascii = unicode;
+            ascii.setAsciiSubject(true);
+            for (int start = 0; start <= text.size(); ++start) {
+                const FindPattern::Match a = unicode.find(text, start);
+                const FindPattern::Match b = ascii.find(text, start);
+                const QString where = QStringLiteral("%1 (flags %2) from %3: %4+%5 against %6+%7")
+                                              .arg(expression)
+                                              .arg(flags)
+                                              .arg(start)
+                                              .arg(b.column)
+                                              .arg(b.length)
+                                              .arg(a.column)
+                                              .arg(a.length);
+                QVERIFY2(b.column == a.column && b.length == a.length, qPrintable(where));
+                matches += a.isValid() ? 1 : 0;
+            }
+        }
+        QVERIFY2(matches > 0, qPrintable(expression));
     }
 }
 
