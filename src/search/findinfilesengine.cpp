@@ -787,18 +787,25 @@ LineMatches LineMatches::takeCompact()
     LineMatches compact;
     if (m_matches.isEmpty())
         return compact;
-    compact.m_matches = QVector<LineMatch>(m_matches.cbegin(), m_matches.cend());
-    compact.m_texts = QByteArray(m_texts.constData(), m_texts.size());
-    // Room kept for the next file's matches, at most about a megabyte each.
+    // Room kept for the next file's matches, at most about a megabyte each: more is handed
+    // over as it is rather than copied, which would hold both at once.
     constexpr int keptRoom = 1 << 20;
-    if (m_matches.capacity() * int(sizeof(LineMatch)) > keptRoom)
+    if (m_matches.capacity() * int(sizeof(LineMatch)) > keptRoom) {
+        compact.m_matches = std::move(m_matches);
         m_matches = QVector<LineMatch>();
-    m_matches.clear();
-    if (m_texts.capacity() > keptRoom)
+    } else {
+        compact.m_matches = QVector<LineMatch>(m_matches.cbegin(), m_matches.cend());
+        m_matches.clear();
+    }
+    if (m_texts.capacity() > keptRoom) {
+        compact.m_texts = std::move(m_texts);
         m_texts = QByteArray();
-    // Reserved, the room stays when the size goes down to nothing.
-    m_texts.reserve(m_texts.capacity());
-    m_texts.resize(0);
+    } else {
+        compact.m_texts = QByteArray(m_texts.constData(), m_texts.size());
+        // Reserved, the room stays when the size goes down to nothing.
+        m_texts.reserve(m_texts.capacity());
+        m_texts.resize(0);
+    }
     return compact;
 }
 

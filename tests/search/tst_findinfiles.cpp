@@ -198,6 +198,7 @@ private slots:
     void invalidExpressionIsAnError();
     void tooMuchWorkStopsTheFileAndSaysSo();
     void workersCarryNothingFromFileToFile();
+    void filesOfManyMatchesKeepEveryRow();
     void dialogStartsTheSearch();
     void dialogAndWindowMakeOneRequest_data();
     void dialogAndWindowMakeOneRequest();
@@ -1270,6 +1271,44 @@ void tst_FindInFiles::workersCarryNothingFromFileToFile()
         QCOMPARE(found[n].matches.text(0), QStringLiteral("Needle"));
     }
     QCOMPARE(summary.filesStopped, 16);
+}
+
+void tst_FindInFiles::filesOfManyMatchesKeepEveryRow()
+{
+    // Files whose rows take more room than a worker keeps between files, between small ones:
+    // every row keeps its own text, whichever worker searched the file before.
+    QTemporaryDir dir;
+    QByteArray many;
+    const int rows = 70000;
+    for (int n = 1; n <= rows; ++n)
+        many += "Needle row " + QByteArray::number(n) + (n % 2 ? " \xc3\xa9t\xc3\xa9\n" : "\n");
+    FindInFiles::Request request;
+    request.findText = QStringLiteral("needle row \\d+");
+    request.flags = FindParameters::RegularExpression | FindParameters::Greedy;
+    for (int n = 0; n < 16; ++n) {
+        const QString path = dir.filePath(QStringLiteral("f%1.c").arg(n));
+        writeTreeFile(path, n % 2 ? "x\nNeedle row " + QByteArray::number(n) + "\n" : many);
+        request.files << path;
+    }
+    const QList<FindInFiles::FileMatches> found = runEngine(request);
+    QCOMPARE(found.size(), 16);
+    for (int n = 0; n < 16; ++n) {
+        const FindInFiles::LineMatches &matches = found[n].matches;
+        if (n % 2) {
+            QCOMPARE(matches.size(), 1);
+            QCOMPARE(matches[0].line, 2);
+            QCOMPARE(matches.text(0), QStringLiteral("Needle row %1").arg(n));
+            continue;
+        }
+        QCOMPARE(matches.size(), rows);
+        for (const int row : {1, 2, rows / 2 + 1, rows}) {
+            QCOMPARE(matches[row - 1].line, row);
+            QCOMPARE(matches[row - 1].length, QStringLiteral("Needle row %1").arg(row).size());
+            QCOMPARE(matches.text(row - 1),
+                     QStringLiteral("Needle row %1").arg(row)
+                             + (row % 2 ? QStringLiteral(" \u00e9t\u00e9") : QString()));
+        }
+    }
 }
 
 void tst_FindInFiles::dialogStartsTheSearch()
