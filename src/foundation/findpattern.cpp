@@ -357,7 +357,9 @@ FindPattern::FindPattern(const QString &text, int flags)
                                     && !m_requiredBytes.contains('\r');
     } else if (isRegularExpression() && matchCase() && ascii && m_expression.isValid())
         m_requiredBytes = requiredLiteral(text);
-    if (m_expression.isValid())
+    // Asked for every match, and Qt's answer takes a lock.
+    m_valid = m_expression.isValid();
+    if (m_valid)
         m_expression.optimize();
 }
 
@@ -382,7 +384,7 @@ bool FindPattern::matchCase() const
 
 bool FindPattern::isValid() const
 {
-    return m_text.isEmpty() || m_expression.isValid();
+    return m_text.isEmpty() || m_valid;
 }
 
 QString FindPattern::errorString() const

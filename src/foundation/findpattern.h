@@ -126,6 +126,7 @@ private:
     QString m_text;
     int m_flags = 0;
     QRegularExpression m_expression;
+    bool m_valid = false;
     // A literal text searched for as such (empty: the expression is used); the expression is
     // kept for a literal that holds U+FFFD, which also matches lone surrogates in a text.
     QString m_literal;
