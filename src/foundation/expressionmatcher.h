@@ -28,8 +28,9 @@ public:
     // The text must be well-formed UTF-16: it is not checked again. Failed when the engine gives
     // up (at the match limit, or out of JIT stack). A text of ASCII characters alone (asciiText)
     // is matched by the pattern compiled without Unicode's properties, whose classes (\w, \d,
-    // \s, \b, the POSIX classes) take the same ASCII characters: that one can skip ahead to
-    // where a match may start, which one looking up properties cannot.
+    // \s, \b, the POSIX classes) take the same ASCII characters, but for the POSIX classes of
+    // upper and lower case letters ignoring case: that one can skip ahead to where a match may
+    // start, which one looking up properties cannot.
     Result match(const QChar *text,
                  int size,
                  int start,

@@ -167,6 +167,9 @@ struct FileScanner
     {
         // Rows keep where a match is, not its captures.
         matcher.setCapturesWanted(false);
+        // Room for a whole piece from the start, so that the text does not grow file by file
+        // (each step a copy into fresh pages); pages not written cost nothing.
+        decoded.reserve(keptRoom);
     }
 
     // Empties a buffer kept from file to file, keeping its room unless a large file made it
@@ -751,6 +754,11 @@ QString LineMatches::text(const LineMatch &match) const
 void LineMatches::append(int line, int position, int length, const QChar *text, int size)
 {
     const int start = m_texts.size();
+    // A UTF-16 code unit takes up to three bytes of UTF-8.
+    if (start > m_mostTextBytes - 3 * size) {
+        m_matches.append(LineMatch{line, position, length, start, 0});
+        return;
+    }
     // Most lines are ASCII, which is its own UTF-8: narrowed eight characters at a time.
     m_texts.resize(start + size);
     char *to = m_texts.data() + start;
@@ -778,6 +786,8 @@ void LineMatches::append(int line, int position, int length, const QChar *text, 
 void LineMatches::appendUtf8(int line, int position, int length, const char *text, int size)
 {
     const int start = m_texts.size();
+    if (start > m_mostTextBytes - size)
+        size = 0;
     m_texts.append(text, size);
     m_matches.append(LineMatch{line, position, length, start, size});
 }

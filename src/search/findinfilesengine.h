@@ -41,6 +41,14 @@ struct LineMatch
 class LineMatches
 {
 public:
+    LineMatches() = default;
+    // Keeping at most so many bytes of text: the rows after keep none (an empty text), so that
+    // a file of gigabytes whose every line matches does not outgrow what one block of memory
+    // can hold.
+    explicit LineMatches(int mostTextBytes)
+        : m_mostTextBytes(mostTextBytes)
+    {}
+
     int size() const { return m_matches.size(); }
     bool isEmpty() const { return m_matches.isEmpty(); }
     const LineMatch &operator[](int n) const { return m_matches[n]; }
@@ -62,6 +70,7 @@ public:
 private:
     QVector<LineMatch> m_matches;
     QByteArray m_texts;
+    int m_mostTextBytes = 1 << 30;
 };
 
 // Finds the first match of each line of text, numbering the first line firstLine. Lines end

@@ -199,6 +199,7 @@ private slots:
     void tooMuchWorkStopsTheFileAndSaysSo();
     void workersCarryNothingFromFileToFile();
     void filesOfManyMatchesKeepEveryRow();
+    void rowsPastTheMostTextKeepNone();
     void dialogStartsTheSearch();
     void dialogAndWindowMakeOneRequest_data();
     void dialogAndWindowMakeOneRequest();
@@ -1308,6 +1309,25 @@ void tst_FindInFiles::filesOfManyMatchesKeepEveryRow()
                      QStringLiteral("Needle row %1").arg(row)
                              + (row % 2 ? QStringLiteral(" \u00e9t\u00e9") : QString()));
         }
+    }
+}
+
+void tst_FindInFiles::rowsPastTheMostTextKeepNone()
+{
+    // Every row is kept, with its line's text while the texts stay within their bound (a line
+    // of UTF-16 counted at the most its UTF-8 can take).
+    FindInFiles::LineMatches matches(30);
+    const QString line = QStringLiteral("int x;");
+    for (int n = 1; n <= 4; ++n)
+        matches.append(n, 4, 1, line.unicode(), line.size());
+    for (int n = 5; n <= 7; ++n)
+        matches.appendUtf8(n, 4, 1, "int y;", 6);
+    QCOMPARE(matches.size(), 7);
+    const QStringList texts{line, line, line, QString(), "int y;", "int y;", QString()};
+    for (int n = 0; n < 7; ++n) {
+        QCOMPARE(matches[n].line, n + 1);
+        QCOMPARE(matches[n].position, 4);
+        QCOMPARE(matches.text(n), texts[n]);
     }
 }
 
