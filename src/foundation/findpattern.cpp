@@ -395,18 +395,25 @@ QString FindPattern::errorString() const
     return QStringLiteral("%1 at column %2").arg(m_expression.errorString()).arg(column + 1);
 }
 
+ExpressionMatcher *FindPattern::directMatcher() const
+{
+    if (!m_trusted || m_capturesWanted)
+        return nullptr;
+    if (!m_direct.matcher) {
+        m_direct.matcher = std::make_unique<ExpressionMatcher>(m_expression.pattern(),
+                                                               m_expression.patternOptions());
+    }
+    return m_direct.matcher->isValid() ? m_direct.matcher.get() : nullptr;
+}
+
 template<typename Text>
 FindPattern::Match FindPattern::rawMatch(const Text &text, int start) const
 {
     Match match;
-    if (m_trusted && !m_capturesWanted && !m_direct.matcher) {
-        m_direct.matcher = std::make_unique<ExpressionMatcher>(m_expression.pattern(),
-                                                               m_expression.patternOptions());
-    }
-    if (m_trusted && !m_capturesWanted && m_direct.matcher->isValid()) {
+    if (ExpressionMatcher *direct = directMatcher()) {
         int matchStart = 0;
         int matchEnd = 0;
-        switch (m_direct.matcher->match(
+        switch (direct->match(
                 text.unicode(), text.size(), start, matchStart, matchEnd, m_asciiSubject)) {
         case ExpressionMatcher::Result::Found:
             match.column = matchStart;

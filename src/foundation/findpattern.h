@@ -119,6 +119,9 @@ private:
     template<typename Text>
     Match findLiteral(const Text &text, int start) const;
     Match findBackwards(const QString &text, int start) const;
+    // The matcher for matches without captures in trusted texts, made on first use; null
+    // when Qt's matcher serves.
+    ExpressionMatcher *directMatcher() const;
     // The first raw match at or after a column, empty ones included.
     template<typename Text>
     Match rawMatch(const Text &text, int start) const;

@@ -756,7 +756,7 @@ void LineMatches::append(int line, int position, int length, const QChar *text, 
     const int start = m_texts.size();
     // A UTF-16 code unit takes up to three bytes of UTF-8.
     if (start > m_mostTextBytes - 3 * size) {
-        m_matches.append(LineMatch{line, position, length, start, 0});
+        appendUtf8(line, position, length, nullptr, 0);
         return;
     }
     // Most lines are ASCII, which is its own UTF-8: narrowed eight characters at a time.
