@@ -34,9 +34,12 @@ namespace FindInFiles {
 namespace {
 
 // Files are read in pieces of about this size, each ending at a line feed, into one buffer a
-// thread keeps: small enough to stay in the processor's cache from the read to the search, and
-// never given back to the system between files (fresh pages cost a fault each).
-constexpr qint64 pieceSize = 256 << 10;
+// thread keeps, never given back to the system between files (fresh pages cost a fault each).
+// Small enough to stay in the processor's cache from the read to the search, and for the
+// piece's decoded text (two bytes a character) to stay under the 128 KiB from which the C
+// library maps each block apart: a mapped block costs its pages afresh, and giving it back
+// stops every thread of the process.
+constexpr qint64 pieceSize = 56 << 10;
 // A zero byte this early makes a file binary.
 constexpr qint64 binaryProbeSize = 32 << 10;
 // A UTF-16 file is read whole; beyond this size it is not searched.
@@ -162,7 +165,7 @@ struct FileScanner
     static constexpr int keptRoom = int(pieceSize) + (4 << 10);
 
     explicit FileScanner(const FindPattern &pattern)
-        : matcher(pattern.text(), pattern.flags())
+        : matcher(pattern)
         , required(pattern.requiredBytes())
     {
         // Rows keep where a match is, not its captures.
@@ -170,6 +173,7 @@ struct FileScanner
         // Room for a whole piece from the start, so that the text does not grow file by file
         // (each step a copy into fresh pages); pages not written cost nothing.
         decoded.reserve(keptRoom);
+        matches.keepRoom();
     }
 
     // Empties a buffer kept from file to file, keeping its room unless a large file made it
@@ -189,8 +193,10 @@ struct FileScanner
     // The lines of a piece that hold the required bytes, and their numbers (scanLinesHolding).
     QByteArray held;
     std::vector<int> heldLines;
-    // The text a piece or its gathered lines decode to (decodeLines).
+    // The text a piece or its gathered lines decode to (decodeLines), and the one they decode
+    // to from UTF-8 that is not ASCII.
     QString decoded;
+    QString decodedUtf8;
     // The matches of the file being searched, passed on compacted (LineMatches::takeCompact).
     LineMatches matches;
 };
@@ -255,14 +261,18 @@ decodeLines(const char *data, int size, const char *piece, int pieceSize, FileSc
     // Most sources are plain ASCII, which Latin-1 decodes fastest; appended, it fills the
     // room the text already has instead of fresh pages.
     if (ascii || !TextFileCoding::isUtf8(piece, pieceSize)) {
-        if (into.capacity() > FileScanner::keptRoom)
+        if (into.capacity() > FileScanner::keptRoom) {
             into = QString();
+            into.reserve(FileScanner::keptRoom);
+        }
         into.resize(0);
         into.append(QLatin1String(data, size));
-    } else {
-        into = QString::fromUtf8(data, size);
+        return into;
     }
-    return into;
+    // Qt decodes UTF-8 only into a new text: that one goes into a text of its own, so that the
+    // kept one keeps its room.
+    scanner.decodedUtf8 = QString::fromUtf8(data, size);
+    return scanner.decodedUtf8;
 }
 
 // An open file descriptor, closed on leaving.
@@ -753,6 +763,8 @@ QString LineMatches::text(const LineMatch &match) const
 
 void LineMatches::append(int line, int position, int length, const QChar *text, int size)
 {
+    if (m_keepsRoom && m_matches.capacity() == 0)
+        takeRoom();
     const int start = m_texts.size();
     // A UTF-16 code unit takes up to three bytes of UTF-8.
     if (start > m_mostTextBytes - 3 * size) {
@@ -785,6 +797,8 @@ void LineMatches::append(int line, int position, int length, const QChar *text, 
 
 void LineMatches::appendUtf8(int line, int position, int length, const char *text, int size)
 {
+    if (m_keepsRoom && m_matches.capacity() == 0)
+        takeRoom();
     const int start = m_texts.size();
     if (start > m_mostTextBytes - size)
         size = 0;
@@ -792,14 +806,19 @@ void LineMatches::appendUtf8(int line, int position, int length, const char *tex
     m_matches.append(LineMatch{line, position, length, start, size});
 }
 
+void LineMatches::takeRoom()
+{
+    m_matches.reserve(keptRoom / int(sizeof(LineMatch)));
+    m_texts.reserve(keptRoom);
+}
+
 LineMatches LineMatches::takeCompact()
 {
     LineMatches compact;
     if (m_matches.isEmpty())
         return compact;
-    // Room kept for the next file's matches, at most about a megabyte each: more is handed
-    // over as it is rather than copied, which would hold both at once.
-    constexpr int keptRoom = 1 << 20;
+    // More than the kept room is handed over as it is rather than copied, which would hold
+    // both at once.
     if (m_matches.capacity() * int(sizeof(LineMatch)) > keptRoom) {
         compact.m_matches = std::move(m_matches);
         m_matches = QVector<LineMatch>();

@@ -66,11 +66,19 @@ public:
     // The matches, in memory that holds just them; this keeps its room for the next, emptied,
     // unless that room has grown large.
     LineMatches takeCompact();
+    // Room for about a megabyte of rows and as much text, taken at the first match and kept by
+    // takeCompact: the rows of a file then do not grow step by step, each step a copy into
+    // fresh pages, and pages not written cost nothing.
+    void keepRoom() { m_keepsRoom = true; }
 
 private:
+    static constexpr int keptRoom = 1 << 20;
+    void takeRoom();
+
     QVector<LineMatch> m_matches;
     QByteArray m_texts;
     int m_mostTextBytes = 1 << 30;
+    bool m_keepsRoom = false;
 };
 
 // Finds the first match of each line of text, numbering the first line firstLine. Lines end

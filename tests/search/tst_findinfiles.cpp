@@ -537,7 +537,7 @@ void tst_FindInFiles::lineAndFileEnds_data()
             << QByteArray("first;\r\nlast;\r") << ";\\r" << int(FindParameters::RegularExpression)
             << QStringList{"2:4:;\r"};
     // Lines longer than the pieces the file is read in.
-    const int piece = 256 << 10;
+    const int piece = 56 << 10;
     QTest::newRow("match across a piece end")
             << QByteArray(piece - 4, 'y') + "STRADDLE\nnext\n"
             << "STRADDLE" << matchCase
