@@ -9,6 +9,7 @@
 #include "search/findinfilesengine.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QStringList>
 
 #include <atomic>
@@ -37,19 +38,26 @@ int main(int argc, char **argv)
     request.recursive = true;
     request.patterns = arguments;
     std::atomic<bool> cancel{false};
+    // A file's rows go out in one write, as bytes (the texts are kept as UTF-8), from a buffer
+    // kept from file to file (reserved, its room stays when its size goes down to nothing).
+    QByteArray rows;
+    rows.reserve(64 << 10);
     const FindInFiles::Summary summary
-            = FindInFiles::run(request, cancel, [lines](FindInFiles::FileMatches &&file) {
+            = FindInFiles::run(request, cancel, [lines, &rows](FindInFiles::FileMatches &&file) {
                   if (!lines) {
                       std::printf("%s:%d\n", qPrintable(file.path), int(file.matches.size()));
                       return;
                   }
-                  const QByteArray path = file.path.toUtf8();
+                  const QByteArray path = QFile::encodeName(file.path) + ':';
+                  rows.resize(0);
                   for (const FindInFiles::LineMatch &match : qAsConst(file.matches)) {
-                      std::printf("%s:%d:%s\n",
-                                  path.constData(),
-                                  match.line,
-                                  file.matches.text(match).toUtf8().constData());
+                      rows += path;
+                      rows += QByteArray::number(match.line);
+                      rows += ':';
+                      rows += file.matches.utf8Text(match);
+                      rows += '\n';
                   }
+                  std::fwrite(rows.constData(), 1, size_t(rows.size()), stdout);
               });
     return summary.filesSearched > 0 ? 0 : 1;
 }

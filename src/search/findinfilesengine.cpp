@@ -758,7 +758,7 @@ QStringList patternList(const QString &patternText)
 
 QString LineMatches::text(const LineMatch &match) const
 {
-    return QString::fromUtf8(m_texts.constData() + match.textStart, match.textSize);
+    return QString::fromUtf8(utf8Text(match));
 }
 
 void LineMatches::append(int line, int position, int length, const QChar *text, int size)

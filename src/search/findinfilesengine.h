@@ -57,6 +57,11 @@ public:
     QVector<LineMatch>::const_iterator end() const { return m_matches.cend(); }
     // The text of a match's line.
     QString text(const LineMatch &match) const;
+    // The same as UTF-8, in this one's memory (valid while it is kept unchanged).
+    QByteArray utf8Text(const LineMatch &match) const
+    {
+        return QByteArray::fromRawData(m_texts.constData() + match.textStart, match.textSize);
+    }
     QString text(int n) const { return text(m_matches[n]); }
 
     // Adds a match and its line's text.
