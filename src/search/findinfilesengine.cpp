@@ -763,8 +763,8 @@ QString LineMatches::text(const LineMatch &match) const
 
 void LineMatches::append(int line, int position, int length, const QChar *text, int size)
 {
-    if (m_keepsRoom && m_matches.capacity() == 0)
-        takeRoom();
+    if (m_keepsRoom)
+        makeRoom(size);
     const int start = m_texts.size();
     // A UTF-16 code unit takes up to three bytes of UTF-8.
     if (start > m_mostTextBytes - 3 * size) {
@@ -797,8 +797,8 @@ void LineMatches::append(int line, int position, int length, const QChar *text, 
 
 void LineMatches::appendUtf8(int line, int position, int length, const char *text, int size)
 {
-    if (m_keepsRoom && m_matches.capacity() == 0)
-        takeRoom();
+    if (m_keepsRoom)
+        makeRoom(size);
     const int start = m_texts.size();
     if (start > m_mostTextBytes - size)
         size = 0;
@@ -806,10 +806,17 @@ void LineMatches::appendUtf8(int line, int position, int length, const char *tex
     m_matches.append(LineMatch{line, position, length, start, size});
 }
 
-void LineMatches::takeRoom()
+void LineMatches::makeRoom(int textBytes)
 {
-    m_matches.reserve(keptRoom / int(sizeof(LineMatch)));
-    m_texts.reserve(keptRoom);
+    // Room that the C library's heap serves first, then the whole kept room at once: larger,
+    // it is a block of its own, whose pages cost nothing until written.
+    constexpr int firstRoom = 120 << 10;
+    constexpr int rowSize = int(sizeof(LineMatch));
+    if (m_matches.size() == m_matches.capacity() && m_matches.capacity() * rowSize < keptRoom)
+        m_matches.reserve((m_matches.capacity() * rowSize < firstRoom ? firstRoom : keptRoom)
+                          / rowSize);
+    if (m_texts.size() + textBytes > m_texts.capacity() && m_texts.capacity() < keptRoom)
+        m_texts.reserve(m_texts.capacity() < firstRoom ? firstRoom : keptRoom);
 }
 
 LineMatches LineMatches::takeCompact()

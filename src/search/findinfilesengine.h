@@ -71,14 +71,15 @@ public:
     // The matches, in memory that holds just them; this keeps its room for the next, emptied,
     // unless that room has grown large.
     LineMatches takeCompact();
-    // Room for about a megabyte of rows and as much text, taken at the first match and kept by
-    // takeCompact: the rows of a file then do not grow step by step, each step a copy into
-    // fresh pages, and pages not written cost nothing.
+    // Room kept by takeCompact for the next file, taken as the rows come in two steps up to
+    // about a megabyte of rows and as much text: the rows of a file then do not grow in many
+    // steps, each a copy into fresh pages.
     void keepRoom() { m_keepsRoom = true; }
 
 private:
     static constexpr int keptRoom = 1 << 20;
-    void takeRoom();
+    // Room for one more row and so many bytes of text, when room is kept.
+    void makeRoom(int textBytes);
 
     QVector<LineMatch> m_matches;
     QByteArray m_texts;
