@@ -164,6 +164,8 @@ struct FileScanner
     // gives it back.
     static constexpr int keptRoom = int(pieceSize) + (4 << 10);
 
+    // A copy of the search's pattern shares its compiled expression (Qt's serves any thread)
+    // and compiles the direct matcher of its own only when it first needs it.
     explicit FileScanner(const FindPattern &pattern)
         : matcher(pattern)
         , required(pattern.requiredBytes())
@@ -811,10 +813,10 @@ void LineMatches::makeRoom(int textBytes)
     // Room that the C library's heap serves first, then the whole kept room at once: larger,
     // it is a block of its own, whose pages cost nothing until written.
     constexpr int firstRoom = 120 << 10;
-    constexpr int rowSize = int(sizeof(LineMatch));
-    if (m_matches.size() == m_matches.capacity() && m_matches.capacity() * rowSize < keptRoom)
-        m_matches.reserve((m_matches.capacity() * rowSize < firstRoom ? firstRoom : keptRoom)
-                          / rowSize);
+    constexpr int firstRows = firstRoom / int(sizeof(LineMatch));
+    constexpr int keptRows = keptRoom / int(sizeof(LineMatch));
+    if (m_matches.size() == m_matches.capacity() && m_matches.capacity() < keptRows)
+        m_matches.reserve(m_matches.capacity() < firstRows ? firstRows : keptRows);
     if (m_texts.size() + textBytes > m_texts.capacity() && m_texts.capacity() < keptRoom)
         m_texts.reserve(m_texts.capacity() < firstRoom ? firstRoom : keptRoom);
 }
