@@ -178,12 +178,13 @@ struct FileScanner
         matches.keepRoom();
     }
 
-    // Empties a buffer kept from file to file, keeping its room unless a large file made it
-    // grow.
-    static void empty(QByteArray &buffer)
+    // Empties a buffer kept from file to file (bytes or a text), keeping its room unless a
+    // large file made it grow.
+    template<typename Buffer>
+    static void empty(Buffer &buffer)
     {
         if (buffer.capacity() > keptRoom)
-            buffer = QByteArray();
+            buffer = Buffer();
         // Reserved, the room stays when the size goes down to nothing.
         buffer.reserve(keptRoom);
         buffer.resize(0);
@@ -263,11 +264,7 @@ decodeLines(const char *data, int size, const char *piece, int pieceSize, FileSc
     // Most sources are plain ASCII, which Latin-1 decodes fastest; appended, it fills the
     // room the text already has instead of fresh pages.
     if (ascii || !TextFileCoding::isUtf8(piece, pieceSize)) {
-        if (into.capacity() > FileScanner::keptRoom) {
-            into = QString();
-            into.reserve(FileScanner::keptRoom);
-        }
-        into.resize(0);
+        FileScanner::empty(into);
         into.append(QLatin1String(data, size));
         return into;
     }
