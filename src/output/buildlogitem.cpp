@@ -242,9 +242,11 @@ void BuildLogItem::setTimeSource(TimeSource clock)
     clockFunction() = std::move(clock);
 }
 
+// In UTC: a row's times are only ever differences, and a local time costs a time-zone
+// conversion at every step of a long job (a large solution's load takes one a file).
 QDateTime BuildLogItem::currentTime()
 {
-    return clockFunction() ? clockFunction()() : QDateTime::currentDateTime();
+    return clockFunction() ? clockFunction()() : QDateTime::currentDateTimeUtc();
 }
 
 int BuildLogItem::rtti() const
