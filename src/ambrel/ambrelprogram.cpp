@@ -13,6 +13,7 @@
 #include "mainwindow/perspectives.h"
 #include "mainwindow/windows/ambrelstatusbar.h"
 #include "platform/filenamecodec.h"
+#include "platform/hugepages.h"
 #include "projects/projectsystem.h"
 #include "properties/environmentsettings.h"
 #include "properties/userdirectories.h"
@@ -78,6 +79,9 @@ QStringList decodedArguments(char **argv, int count)
 
 int ambrelMain(int argc, char **argv)
 {
+    // The start fills some ten megabytes of heap before the window's first paint: in huge
+    // pages that is a few page faults instead of thousands.
+    Platform::reserveHugePageHeap(std::size_t(16) << 20);
     // A start whose window is late says what it waits on.
     StartupWatch startup(std::chrono::seconds(10));
     startup.waitingOn("the display connection");
