@@ -115,14 +115,22 @@ BookmarksWindow::BookmarksWindow(QWidget *parent)
     m_fillButton->setObjectName(QStringLiteral("bookmark-default-fill-button"));
     m_fillButton->setToolTip(tr("Default Bookmark Flag"));
     m_fillButton->setPopupMode(QToolButton::InstantPopup);
+    // The palette's flag pictures are made when the menu first opens, not at the start.
     auto *fillMenu = new QMenu(m_fillButton);
-    auto *strip = new PaletteStrip(fillMenu, "bookmark-default-fill-palette", 0, false);
-    fillMenu->addAction(new QTx::SingleWidgetAction(strip, fillMenu));
-    connect(strip,
-            qOverload<const QString &>(&PaletteStrip::selected),
-            this,
-            &BookmarksWindow::setDefaultBookmarkFill);
-    connect(strip, qOverload<const QString &>(&PaletteStrip::selected), fillMenu, &QMenu::close);
+    connect(fillMenu, &QMenu::aboutToShow, this, [this, fillMenu] {
+        if (!fillMenu->actions().isEmpty())
+            return;
+        auto *strip = new PaletteStrip(fillMenu, "bookmark-default-fill-palette", 0, false);
+        fillMenu->addAction(new QTx::SingleWidgetAction(strip, fillMenu));
+        connect(strip,
+                qOverload<const QString &>(&PaletteStrip::selected),
+                this,
+                &BookmarksWindow::setDefaultBookmarkFill);
+        connect(strip,
+                qOverload<const QString &>(&PaletteStrip::selected),
+                fillMenu,
+                &QMenu::close);
+    });
     m_fillButton->setMenu(fillMenu);
     tools->addWidget(m_fillButton);
     // Short labels, so that the row fits the window's default width beside the explorer;

@@ -50,6 +50,7 @@ private slots:
     void clearAllAsksUnlessForced();
     void openingAFileShowsItsRows();
     void theToolBarFitsTheDefaultWidth();
+    void theFillMenuShowsItsPaletteEveryTime();
 };
 
 namespace {
@@ -535,6 +536,41 @@ void tst_Bookmarks::theToolBarFitsTheDefaultWidth()
     // Wide enough, every label shows.
     window.resize(600, 300);
     QTRY_VERIFY(tools->widgetForAction(tools->actions().constLast())->isVisible());
+}
+
+// The default flag's palette is made when its menu first opens; it is the menu's one entry
+// every time, and choosing a colour closes the menu.
+void tst_Bookmarks::theFillMenuShowsItsPaletteEveryTime()
+{
+    BookmarksWindow window;
+    window.resize(400, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QToolButton *button = window.fillButton();
+    QVERIFY(button && button->menu());
+    for (int time = 0; time < 2; ++time) {
+        int strips = 0;
+        int colours = 0;
+        QTimer::singleShot(0, [&strips, &colours] {
+            QTRY_VERIFY_WITH_TIMEOUT(QApplication::activePopupWidget(), 60000);
+            const QList<PaletteStrip *> found
+                    = QApplication::activePopupWidget()->findChildren<PaletteStrip *>(
+                            QStringLiteral("bookmark-default-fill-palette"));
+            strips = found.size();
+            if (found.isEmpty()) {
+                QApplication::activePopupWidget()->close();
+                return;
+            }
+            const QList<QToolButton *> buttons = found.first()->findChildren<QToolButton *>();
+            colours = buttons.size();
+            buttons.value(1)->click();
+        });
+        button->showMenu();
+        QCOMPARE(strips, 1);
+        QVERIFY(colours > 3);
+        QCOMPARE(button->menu()->actions().size(), 1);
+        QVERIFY(!QApplication::activePopupWidget());
+    }
 }
 
 QTEST_MAIN(tst_Bookmarks)
