@@ -7,6 +7,7 @@
 #include "widgets/icons/picturedata.h"
 
 #include <QFileInfo>
+#include <QIconEngine>
 #include <QPainter>
 #include <QStringList>
 
@@ -88,6 +89,58 @@ QPixmap *themedPicture(QPixmap *&slot,
     }
     *slot = framed;
     return slot;
+}
+
+namespace {
+
+class DeferredPictureEngine : public QIconEngine
+{
+public:
+    DeferredPictureEngine(QPixmap *(*picture)(), QIcon (*iconOf)(const QPixmap &))
+        : m_picture(picture)
+        , m_iconOf(iconOf)
+    {}
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) const override
+    {
+        return icon().availableSizes(mode, state);
+    }
+    QIconEngine *clone() const override { return new DeferredPictureEngine(m_picture, m_iconOf); }
+
+private:
+    const QIcon &icon() const
+    {
+        if (!m_made) {
+            const QPixmap &picture = *m_picture();
+            m_icon = m_iconOf ? m_iconOf(picture) : QIcon(picture);
+            m_made = true;
+        }
+        return m_icon;
+    }
+
+    QPixmap *(*m_picture)();
+    QIcon (*m_iconOf)(const QPixmap &);
+    mutable QIcon m_icon;
+    mutable bool m_made = false;
+};
+
+} // namespace
+
+QIcon deferredIcon(QPixmap *(*picture)(), QIcon (*iconOf)(const QPixmap &))
+{
+    return QIcon(new DeferredPictureEngine(picture, iconOf));
 }
 
 QIcon *multiSizeIcon(QIcon *&slot, QPixmap *(&pictureSlots)[3], const IconSource (&sources)[3])

@@ -30,6 +30,11 @@ struct IconSource
 };
 // A multi-size icon from its 32x32, 22x22 and 16x16 pictures, each with a slot of its own.
 QIcon *multiSizeIcon(QIcon *&slot, QPixmap *(&pictureSlots)[3], const IconSource (&sources)[3]);
+// An icon of an accessor's picture that calls the accessor only when the icon is first drawn
+// or measured, so that the commands of a window that is not in view cost no picture (nor,
+// for a themed one, the desktop theme's lookups) until it shows. The icon is made of the
+// picture by iconOf when given, else as QIcon(picture). The icon is never null.
+QIcon deferredIcon(QPixmap *(*picture)(), QIcon (*iconOf)(const QPixmap &) = nullptr);
 } // namespace EmbeddedImages
 
 // Message levels, 32x32: glossy shields on a transparent background.

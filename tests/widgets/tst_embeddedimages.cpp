@@ -5,6 +5,8 @@
 #include "foundation/productinfo.h"
 #include "widgets/embeddedimages.h"
 
+#include <QAction>
+#include <QPainter>
 #include <QTest>
 
 class tst_EmbeddedImages : public QObject
@@ -136,6 +138,44 @@ private slots:
         QVERIFY(pictures.contains(QStringLiteral("txt")));
         pictures[QStringLiteral("txt")] = &text;
         QCOMPARE(fileTypePixmap(pictures, Path(QStringLiteral("/nowhere/notes.tar.TxT"))), &text);
+    }
+
+    // A deferred icon calls its accessor only when it is first drawn or measured, and then
+    // draws the accessor's picture, disabled too; its copies share the picture.
+    void deferredIconsMakeThePictureWhenDrawn()
+    {
+        static int calls = 0;
+        calls = 0;
+        const auto accessor = []() -> QPixmap * {
+            ++calls;
+            return warningShieldPixmap();
+        };
+        const QIcon icon = EmbeddedImages::deferredIcon(accessor);
+        QVERIFY(!icon.isNull());
+        QAction action(QStringLiteral("Warn"), nullptr);
+        action.setIcon(icon);
+        QCOMPARE(calls, 0);
+        const QIcon copy = action.icon();
+        QCOMPARE(copy.actualSize(QSize(32, 32)), QSize(32, 32));
+        QCOMPARE(copy.pixmap(32, 32).toImage(), warningShieldPixmap()->toImage());
+        QCOMPARE(copy.pixmap(16, 16).size(), QSize(16, 16));
+        QVERIFY(copy.pixmap(32, 32, QIcon::Disabled).toImage() != warningShieldPixmap()->toImage());
+        QImage painted(32, 32, QImage::Format_ARGB32_Premultiplied);
+        painted.fill(Qt::transparent);
+        {
+            QPainter painter(&painted);
+            copy.paint(&painter, painted.rect());
+        }
+        QCOMPARE(painted, warningShieldPixmap()->toImage().convertToFormat(painted.format()));
+        QVERIFY(calls >= 1);
+
+        // A maker of the icon gives it more forms of the picture.
+        const QIcon made = EmbeddedImages::deferredIcon(accessor, [](const QPixmap &picture) {
+            QIcon icon(picture);
+            icon.addPixmap(picture.scaled(64, 64));
+            return icon;
+        });
+        QCOMPARE(made.availableSizes(), (QList<QSize>{QSize(32, 32), QSize(64, 64)}));
     }
 
     void undecodableDataGivesASharedNullPicture()

@@ -20,6 +20,7 @@
 #include "widgets/ambrellineedit.h"
 #include "widgets/ambrellistview.h"
 #include "widgets/ambrelpopupmenu.h"
+#include "widgets/embeddedimages.h"
 #include "widgets/imagecatalogue.h"
 #include "widgets/mainwindowinterface.h"
 
@@ -255,7 +256,7 @@ void BreakpointWindow::createCommands()
     for (const BreakpointCommandEntry &entry : breakpointCommandTable) {
         auto *action = new QAction(QString::fromLatin1(entry.text), this);
         if (entry.picture)
-            action->setIcon(QIcon(*entry.picture()));
+            action->setIcon(EmbeddedImages::deferredIcon(entry.picture));
         connect(action, &QAction::triggered, this, entry.slot);
         m_commands[entry.command] = action;
     }

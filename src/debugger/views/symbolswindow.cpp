@@ -19,6 +19,7 @@
 #include "widgets/ambrellineedit.h"
 #include "widgets/ambrellistview.h"
 #include "widgets/ambrelpopupmenu.h"
+#include "widgets/embeddedimages.h"
 #include "widgets/imagecatalogue.h"
 #include "widgets/mainwindowinterface.h"
 #include "widgets/searchbox.h"
@@ -324,10 +325,8 @@ SymbolsWindow::SymbolsWindow(QWidget *parent)
     // The groupings, checked one at a time.
     auto *groupings = new QActionGroup(this);
     groupings->setExclusive(true);
-    const QPixmap *groupingPictures[4] = {symbolBlueSquareSmallPixmap(),
-                                          documentPixmap(),
-                                          folderClosedPixmap(),
-                                          symbolLinesPixmap()};
+    QPixmap *(*const groupingPictures[4])() = {
+            &symbolBlueSquareSmallPixmap, &documentPixmap, &folderClosedPixmap, &symbolLinesPixmap};
     static const char *const groupingTexts[4]
             = {"Group by &Section", "Group by Source &File", "Group by &Type", "&No Grouping"};
     void (SymbolsWindow::*const groupingSlots[4])() = {&SymbolsWindow::groupBySection,
@@ -336,8 +335,7 @@ SymbolsWindow::SymbolsWindow(QWidget *parent)
                                                        &SymbolsWindow::groupByNone};
     for (int i = 0; i < 4; ++i) {
         QAction *action = m_groupingMenu->addAction(tr(groupingTexts[i]));
-        if (groupingPictures[i])
-            action->setIcon(QIcon(*groupingPictures[i]));
+        action->setIcon(EmbeddedImages::deferredIcon(groupingPictures[i]));
         action->setCheckable(true);
         groupings->addAction(action);
         connect(action, &QAction::triggered, this, groupingSlots[i]);
@@ -362,13 +360,13 @@ SymbolsWindow::SymbolsWindow(QWidget *parent)
     m_columnsButton->setObjectName(QStringLiteral("symbols-columns"));
     m_columnsButton->setText(tr("Columns"));
     m_columnsButton->setToolTip(tr("Columns"));
-    if (const QPixmap *picture = propertyListPixmap())
-        m_columnsButton->setIcon(QIcon(*picture));
+    m_columnsButton->setIcon(EmbeddedImages::deferredIcon(&propertyListPixmap));
     m_columnsButton->setMenu(m_columnsMenu);
     m_columnsButton->setPopupMode(QToolButton::InstantPopup);
     m_columnsButton->setAutoRaise(true);
 
-    m_goToDefinition = new QAction(QIcon(*gotoDocumentPixmap()), tr("Go To &Definition"), this);
+    m_goToDefinition = new QAction(
+            EmbeddedImages::deferredIcon(&gotoDocumentPixmap), tr("Go To &Definition"), this);
     connect(m_goToDefinition, &QAction::triggered, this, &SymbolsWindow::goToDefinition);
     m_locateDisassembly = new QAction(tr("Go To D&isassembly"), this);
     connect(m_locateDisassembly, &QAction::triggered, this, &SymbolsWindow::locateDisassembly);
@@ -376,18 +374,20 @@ SymbolsWindow::SymbolsWindow(QWidget *parent)
     connect(m_locateMemory, &QAction::triggered, this, &SymbolsWindow::locateMemory);
     m_addToWatch = new QAction(tr("Add &Watch"), this);
     connect(m_addToWatch, &QAction::triggered, this, &SymbolsWindow::addToWatch);
-    m_setBreakpoint = new QAction(QIcon(*breakpointPixmap()), tr("Set &Breakpoint"), this);
+    m_setBreakpoint = new QAction(
+            EmbeddedImages::deferredIcon(&breakpointPixmap), tr("Set &Breakpoint"), this);
     connect(m_setBreakpoint, &QAction::triggered, this, &SymbolsWindow::setExpressionBreakpoint);
     m_findInProject = new QAction(tr("Find in &Project"), this);
     connect(m_findInProject, &QAction::triggered, this, &SymbolsWindow::findInProject);
     m_findInSolution = new AmbrelAction(tr("Find in Solution"),
-                                        QIcon(*binocularsPixmap()),
+                                        EmbeddedImages::deferredIcon(&binocularsPixmap),
                                         tr("&Find%1 in Solution"),
                                         QKeySequence(),
                                         this,
                                         "symbols-find-in-solution");
     connect(m_findInSolution, &Q3Action::activated, this, &SymbolsWindow::findInSolution);
-    m_properties = new QAction(QIcon(*editPropertiesPixmap()), tr("Pr&operties"), this);
+    m_properties = new QAction(
+            EmbeddedImages::deferredIcon(&editPropertiesPixmap), tr("Pr&operties"), this);
     connect(m_properties, &QAction::triggered, this, &SymbolsWindow::properties);
     m_locateDisassembly->setEnabled(false);
     m_locateMemory->setEnabled(false);
@@ -396,8 +396,7 @@ SymbolsWindow::SymbolsWindow(QWidget *parent)
     auto *exportButton = new QToolButton(this);
     exportButton->setObjectName(QStringLiteral("symbols-export"));
     exportButton->setToolTip(tr("Export as Text"));
-    if (const QPixmap *picture = textDocumentPixmap())
-        exportButton->setIcon(QIcon(*picture));
+    exportButton->setIcon(EmbeddedImages::deferredIcon(&textDocumentPixmap));
     exportButton->setAutoRaise(true);
     connect(exportButton, &QToolButton::clicked, this, &SymbolsWindow::exportAsText);
 

@@ -17,6 +17,7 @@
 #include "script/expressions/expressionvalue.h"
 #include "script/expressions/parserexception.h"
 #include "widgets/ambrelpopupmenu.h"
+#include "widgets/embeddedimages.h"
 #include "widgets/imagecatalogue.h"
 #include "widgets/mainwindowinterface.h"
 
@@ -743,12 +744,12 @@ void VariableView::makeActions()
                                  *signedDecimalIcon(),
                                  *decimalIcon(),
                                  *hexadecimalIcon(),
-                                 QIcon(*charVariablePixmap())};
-    const QPixmap *displayPixmaps[] = {stringVariablePixmap(),
-                                       arrayVariablePixmap(),
-                                       plainVariablePixmap(),
-                                       plainVariablePixmap(),
-                                       crossedOutPixmap()};
+                                 EmbeddedImages::deferredIcon(&charVariablePixmap)};
+    QPixmap *(*const displayPictures[])() = {&stringVariablePixmap,
+                                             &arrayVariablePixmap,
+                                             &plainVariablePixmap,
+                                             &plainVariablePixmap,
+                                             &crossedOutPixmap};
     for (int id = 0; id < ActionCount; ++id) {
         const ViewActionText &texts = viewActionTexts[id];
         const bool isFormat = id <= CharacterAction;
@@ -756,20 +757,23 @@ void VariableView::makeActions()
                                    : (id == DeleteAllAction ? static_cast<QObject *>(this)
                                                             : static_cast<QObject *>(displays));
         const bool toggle = id != DeleteAllAction;
-        AmbrelAction *action = isFormat ? new AmbrelAction(QString::fromLatin1(texts.text),
-                                                           formatIcons[id],
-                                                           QString::fromLatin1(texts.menuText),
-                                                           QKeySequence(),
-                                                           parent,
-                                                           nullptr,
-                                                           true)
-                                        : new AmbrelAction(QString::fromLatin1(texts.text),
-                                                           *displayPixmaps[id - StringAction],
-                                                           QString::fromLatin1(texts.menuText),
-                                                           QKeySequence(),
-                                                           parent,
-                                                           nullptr,
-                                                           toggle);
+        AmbrelAction *action
+                = isFormat ? new AmbrelAction(QString::fromLatin1(texts.text),
+                                              formatIcons[id],
+                                              QString::fromLatin1(texts.menuText),
+                                              QKeySequence(),
+                                              parent,
+                                              nullptr,
+                                              true)
+                           : new AmbrelAction(
+                                   QString::fromLatin1(texts.text),
+                                   EmbeddedImages::deferredIcon(displayPictures[id - StringAction],
+                                                                &iconFromPixmap),
+                                   QString::fromLatin1(texts.menuText),
+                                   QKeySequence(),
+                                   parent,
+                                   nullptr,
+                                   toggle);
         if (texts.statusTip)
             action->setStatusTip(QString::fromLatin1(texts.statusTip));
         if (isFormat)
