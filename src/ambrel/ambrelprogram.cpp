@@ -155,6 +155,9 @@ int ambrelMain(int argc, char **argv)
         AmbrelWindow::Options windowOptions;
         windowOptions.guiDescriptionFile = bin + QLatin1String("/mainwindow.xml");
         windowOptions.crashTests = line.crashTests;
+        // Opening nothing, it opens there at once rather than after a layout of its own.
+        if (firstStart && (!first || line.paths.isEmpty()))
+            windowOptions.startPerspective = QString::fromLatin1(Perspectives::welcome);
         bool restart = false;
         windowAlive = true;
         {

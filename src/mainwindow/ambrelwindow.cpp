@@ -167,8 +167,15 @@ AmbrelWindow::AmbrelWindow(const Options &options)
     // A window that went away in the middle of a layout change left nothing recorded.
     WindowGroups::applyingPerspective = false;
     AmbrelToolBar::suppressVisibilityRecording = false;
-    // The window opens in the perspective it was left in.
-    WindowGroups::setCurrentPerspective(Perspectives::startPerspective(knownPerspectives()));
+    // The window opens in the perspective it was left in, unless the start asks for another.
+    const QStringList perspectives = knownPerspectives();
+    if (perspectives.contains(options.startPerspective)) {
+        WindowGroups::setCurrentPerspective(options.startPerspective);
+        if (environmentSettings)
+            Perspectives::lastPerspectiveProperty()->setValue(options.startPerspective);
+    } else {
+        WindowGroups::setCurrentPerspective(Perspectives::startPerspective(perspectives));
+    }
     setDockSiteTable(&DockPlacements::placement);
     m_actionParent = new QObject(this);
     m_actionParent->setObjectName(QStringLiteral("main-window-actions"));

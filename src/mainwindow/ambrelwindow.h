@@ -110,6 +110,9 @@ public:
         QString guiDescriptionFile;
         // Whether the crash-test commands act.
         bool crashTests = false;
+        // The perspective to open in, when it is known, instead of the one the window was
+        // left in; it is remembered as the last one.
+        QString startPerspective;
     };
 
     explicit AmbrelWindow(const Options &options);

@@ -156,10 +156,10 @@ void AmbrelWindow::restoreLayout()
 
 void AmbrelWindow::setPerspective(const QString &name)
 {
-    WaitCursor wait;
     const QString old = currentPerspective();
     if (name.isEmpty() || name == old || !m_displayEnabled)
         return;
+    WaitCursor wait;
     QPointer<QWidget> focus = QApplication::focusWidget();
     m_displayEnabled = false;
     setUpdatesEnabled(false);
