@@ -125,21 +125,26 @@ void tst_AmbrelProgram::startsWithASolutionAndFilesAndExits()
 
 void tst_AmbrelProgram::startsDespiteAMissingFile_data()
 {
+    QTest::addColumn<bool>("missingFile");
     QTest::addColumn<bool>("alsoAFile");
     QTest::addColumn<QString>("perspective");
     // A first start without a solution opens on the dashboard, unless it opened a file.
-    QTest::newRow("only the missing file") << false << QStringLiteral("Welcome");
-    QTest::newRow("and a file that opens") << true << QStringLiteral("Standard");
+    QTest::newRow("only the missing file") << true << false << QStringLiteral("Welcome");
+    QTest::newRow("and a file that opens") << true << true << QStringLiteral("Standard");
+    QTest::newRow("nothing named") << false << false << QStringLiteral("Welcome");
 }
 
 void tst_AmbrelProgram::startsDespiteAMissingFile()
 {
+    QFETCH(bool, missingFile);
     QFETCH(bool, alsoAFile);
     QFETCH(QString, perspective);
     XvfbDisplay display;
     QVERIFY(display.isReady());
     QTemporaryDir home;
-    QStringList files{home.path() + "/no such file.c"};
+    QStringList files;
+    if (missingFile)
+        files << home.path() + "/no such file.c";
     if (alsoAFile) {
         files << home.path() + "/notes.txt";
         QFile notes(files.last());
@@ -153,7 +158,7 @@ void tst_AmbrelProgram::startsDespiteAMissingFile()
     QVERIFY(display.sendKeys(window, {QStringLiteral("ctrl+q")}));
     QVERIFY(run.waitForEnd());
     QCOMPARE(run.process().exitCode(), 0);
-    QVERIFY(run.output().contains(QStringLiteral("no such file.c does not exist")));
+    QCOMPARE(run.output().contains(QStringLiteral("no such file.c does not exist")), missingFile);
     QCOMPARE(windowSetting(home.path(), QStringLiteral("Environment/Main Window/Perspective")),
              perspective);
 }
