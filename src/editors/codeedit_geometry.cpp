@@ -29,16 +29,18 @@ namespace {} // namespace
 
 QFont CodeEdit::defaultFont(int pointSize)
 {
-    const QFontDatabase database;
-    for (const char *family : {"Consolas", "Monospace", "Courier New", "courier"}) {
-        if (database.hasFamily(QLatin1String(family))) {
-            QFont font(QLatin1String(family), pointSize);
-            font.setStyleHint(QFont::TypeWriter);
-            return font;
+    // Looked up once: each lookup has the font configuration resolve the names, and every
+    // editor asks as it is made and as it loads its file.
+    static const QString family = [] {
+        const QFontDatabase database;
+        for (const char *name : {"Consolas", "Monospace", "Courier New", "courier"}) {
+            if (database.hasFamily(QLatin1String(name)))
+                return QString::fromLatin1(name);
         }
-    }
-    // "Monospace" is the system's alias of its fixed-pitch face.
-    QFont font(QStringLiteral("Monospace"), pointSize);
+        // "Monospace" is the system's alias of its fixed-pitch face.
+        return QStringLiteral("Monospace");
+    }();
+    QFont font(family, pointSize);
     font.setStyleHint(QFont::TypeWriter);
     return font;
 }

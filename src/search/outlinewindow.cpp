@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QStackedWidget>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -77,6 +78,9 @@ OutlinePreview::OutlinePreview(QWidget *parent)
 
 void OutlinePreview::setContent(const QString &html)
 {
+    // Emptying an empty preview (each switch between files that have none) lays out nothing.
+    if (html.isEmpty() && m_content.isEmpty() && document()->isEmpty())
+        return;
     m_content = html;
     setHtml(html);
 }
