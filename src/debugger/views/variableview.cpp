@@ -832,7 +832,7 @@ void VariableView::makeActions()
         addShared(383, "&Delete Watch", &VariableView::deleteWatch);
     }
     m_menu->insertSeparator();
-    m_menu->insertItem(QIcon(*editPropertiesPixmap()),
+    m_menu->insertItem(EmbeddedImages::deferredIcon(&editPropertiesPixmap),
                        QStringLiteral("Pr&operties"),
                        this,
                        SLOT(properties()));
