@@ -30,6 +30,7 @@
 #include <QSet>
 #include <QTextCodec>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -176,8 +177,10 @@ private:
 // The index of the first byte that is not part of well-formed UTF-8, or -1.
 int firstByteNotUtf8(const QByteArray &bytes)
 {
-    // What decodes and encodes back to the same bytes is kept as it is.
-    if (QString::fromUtf8(bytes).toUtf8() == bytes)
+    // ASCII, as nearly every value is, is UTF-8 as it is; so is what decodes and encodes back
+    // to the same bytes.
+    if (std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) < 0x80; })
+        || QString::fromUtf8(bytes).toUtf8() == bytes)
         return -1;
     const auto *p = reinterpret_cast<const uchar *>(bytes.constData());
     const int size = bytes.size();
