@@ -155,7 +155,8 @@ int ambrelMain(int argc, char **argv)
         AmbrelWindow::Options windowOptions;
         windowOptions.guiDescriptionFile = bin + QLatin1String("/mainwindow.xml");
         windowOptions.crashTests = line.crashTests;
-        // Opening nothing, it opens there at once rather than after a layout of its own.
+        // A first start that names nothing will be on the dashboard: its window is built in
+        // Welcome at once, not laid out in Standard and switched after.
         if (firstStart && (!first || line.paths.isEmpty()))
             windowOptions.startPerspective = QString::fromLatin1(Perspectives::welcome);
         bool restart = false;
