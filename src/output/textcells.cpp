@@ -27,6 +27,19 @@ QFont unspaced(const QFont &font)
     return plain;
 }
 
+// What a font's advances depend on, beyond the description that QFont::key() gives.
+QString metricsKey(const QFont &font)
+{
+    return font.key()
+           + QStringLiteral(",%1,%2,%3,%4,%5,%6")
+                     .arg(font.stretch())
+                     .arg(int(font.hintingPreference()))
+                     .arg(int(font.styleStrategy()))
+                     .arg(int(font.capitalization()))
+                     .arg(font.wordSpacing())
+                     .arg(int(font.kerning()));
+}
+
 } // namespace
 
 TextCells::TextCells()
@@ -44,6 +57,16 @@ void TextCells::setFonts(const QFont &regular, const QFont &bold, int cellWidth)
     m_bold = unspaced(bold);
     m_measured = true;
     m_cache.clear();
+    // The log views mostly share their fonts, and each of the 95 printable characters takes
+    // four text layouts: the table is made once per pair of fonts and cell width.
+    static thread_local QHash<QString, std::array<Entry, 128>> asciiTables;
+    const QString key = metricsKey(m_regular) + QLatin1Char('\n') + metricsKey(m_bold)
+                        + QLatin1Char('\n') + QString::number(m_cellWidth);
+    const auto known = asciiTables.constFind(key);
+    if (known != asciiTables.constEnd()) {
+        m_ascii = known.value();
+        return;
+    }
     for (int c = 0; c < 128; ++c) {
         Entry &e = m_ascii[size_t(c)];
         if (c < 0x20 || c == 0x7f) {
@@ -55,6 +78,7 @@ void TextCells::setFonts(const QFont &regular, const QFont &bold, int cellWidth)
             e = measure(QString(QChar(c)));
         }
     }
+    asciiTables.insert(key, m_ascii);
 }
 
 TextCells::Entry TextCells::measure(const QString &character) const
