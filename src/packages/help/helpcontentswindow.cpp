@@ -158,7 +158,7 @@ HelpContentsWindow::HelpContentsWindow(HistoryManager *packageRegister, QWidget 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_searchEdit->setPlaceholderText(QStringLiteral("Search help"));
-    m_searchEdit->setClearButtonEnabled(true);
+    connect(m_searchEdit, &QLineEdit::textChanged, this, &HelpContentsWindow::offerClearButton);
     m_toolBar->addWidget(m_searchEdit);
     layout->addWidget(m_toolBar);
     layout->addWidget(m_noHelp);
@@ -361,12 +361,21 @@ QStringList HelpContentsWindow::searchWords(const QString &text)
     return words;
 }
 
+void HelpContentsWindow::offerClearButton()
+{
+    // The clear button shows only over text: it comes with the first, since its picture costs
+    // the desktop theme's lookups at the start.
+    if (!m_searchEdit->text().isEmpty() && !m_searchEdit->isClearButtonEnabled())
+        m_searchEdit->setClearButtonEnabled(true);
+}
+
 void HelpContentsWindow::search(const QString &text)
 {
     {
         const QSignalBlocker blocker(m_searchEdit);
         m_searchEdit->setText(text);
     }
+    offerClearButton();
     m_searchTimer.stop();
     doSearch();
 }

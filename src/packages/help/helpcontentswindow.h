@@ -83,6 +83,8 @@ public slots:
     void editingFinished();
 
 private:
+    // Gives the search field its clear button once it holds text.
+    void offerClearButton();
     void fillPackageEntries();
     void showWhetherHelpIsInstalled();
     ContentsListViewItem *categoryFor(const QString &packageTitle);

@@ -373,6 +373,12 @@ void tst_HelpSystem::keywordHelpFollowsTheFirstResult()
     m_help->showHelpOnKeyword("   ");
     QCOMPARE(m_main->followed.size(), 2);
     QCOMPARE(m_main->followed.last(), m_main->followed.first());
+    // The search field has its clear button once it holds text, and the button empties it.
+    auto *clear = m_window->searchEdit()->findChild<QAction *>(
+            QStringLiteral("_q_qlineeditclearaction"));
+    QVERIFY(clear);
+    clear->trigger();
+    QVERIFY(m_window->searchEdit()->text().isEmpty());
 }
 
 void tst_HelpSystem::topicsSkipEntriesWithoutLinks()
