@@ -159,6 +159,9 @@ int ambrelMain(int argc, char **argv)
         // Welcome at once, not laid out in Standard and switched after.
         if (firstStart && (!first || line.paths.isEmpty()))
             windowOptions.startPerspective = QString::fromLatin1(Perspectives::welcome);
+        // The debugger's windows, when the perspective hides them, are made after the first
+        // paint.
+        windowOptions.deferDebuggingWindows = true;
         bool restart = false;
         windowAlive = true;
         {
@@ -172,10 +175,14 @@ int ambrelMain(int argc, char **argv)
             window.show();
             // The code model (libclang and its thread) shows nothing in the first picture: its
             // requests wait until the window is painted, or a few seconds at most where the
-            // window is never shown.
+            // window is never shown. So do the windows the first picture does not show.
             CodeModel &codeModel = Service<CodeModel>::get();
             codeModel.setHeld(true);
-            QTimer::singleShot(5000, &window, [&codeModel]() { codeModel.setHeld(false); });
+            const auto painted = [&codeModel, &window]() {
+                codeModel.setHeld(false);
+                QTimer::singleShot(0, &window, &AmbrelWindow::buildDeferredWindows);
+            };
+            QTimer::singleShot(5000, &window, painted);
             startup.watchWindow(
                     window.windowHandle(),
                     [&window]() {
@@ -188,7 +195,7 @@ int ambrelMain(int argc, char **argv)
                                              ? QStringLiteral("a solution loaded")
                                              : QStringLiteral("no solution"));
                     },
-                    [&codeModel]() { codeModel.setHeld(false); });
+                    painted);
             if (first)
                 window.openCommandLine(line.paths);
             ProjectSystem *projects = ProjectSystem::instance();

@@ -197,7 +197,7 @@ AmbrelWindow::AmbrelWindow(const Options &options)
     attachToolbarMenu();
     attachSourceControlMenu();
     buildConfigurationControls();
-    buildDockWindows();
+    buildDockWindows(options.deferDebuggingWindows);
     buildBuildCommands();
     buildClockField();
     // The status bar's target device follows the project's properties.
@@ -583,7 +583,7 @@ void AmbrelWindow::dockWindow(QWidget *window, const QString &site, int state)
     group->dock(window, state);
 }
 
-void AmbrelWindow::buildDockWindows()
+void AmbrelWindow::buildDockWindows(bool deferDebugging)
 {
     m_windowsWindow = new WindowsWindow(this);
     m_outputWindow = new OutputWindow(this, "output-window");
@@ -625,16 +625,22 @@ void AmbrelWindow::buildDockWindows()
                                   m_findWindow = new FindWindow(this, "find-window"),
                                   new ReferencesWindow(this),
                                   m_terminalWindow = new TerminalEmulatorWindow(this)};
-    const QList<QWidget *> debugger = buildDebuggerWindows();
+    setUpDebugging();
+    // The debugger's windows show nothing in a perspective that hides them: made after the
+    // window's first paint, they leave it sooner.
+    const bool defer = deferDebugging && debuggingWindowsHidden(currentPerspective());
+    const QList<QWidget *> debugger = defer ? QList<QWidget *>() : buildDebuggerWindows();
     const QList<QWidget *> webWindows = buildWebWindows();
-    const QList<QWidget *> moreDebugger = buildMoreWindows();
+    const QList<QWidget *> moreDebugger = defer ? QList<QWidget *>() : buildMoreWindows();
+    linkMoreWindows();
     const QList<QWidget *> breakpointsAndWatch{BreakpointWindow::instance(),
                                                WatchWindow::instance()};
     const QList<QWidget *> debugging = breakpointsAndWatch + debugger + moreDebugger;
     const QList<QWidget *> web = QList<QWidget *>{helpContents} + webWindows;
     // Placed in this order, which the groups' buttons follow.
-    const QList<QWidget *> windows = navigation + QList<QWidget *>{helpContents} + output
-                                     + breakpointsAndWatch + debugger + webWindows + moreDebugger;
+    const QList<QWidget *> before
+            = navigation + QList<QWidget *>{helpContents} + output + breakpointsAndWatch;
+    const QList<QWidget *> windows = before + debugger + webWindows + moreDebugger;
     // The outline follows the current code editor.
     connect(this,
             &AmbrelWindow::currentCodeEditChanged,
@@ -644,14 +650,13 @@ void AmbrelWindow::buildDockWindows()
         if (window)
             m_placedWindows.append(window);
     }
+    if (defer)
+        m_debuggingWindowsAt = int(before.size() - before.count(nullptr));
     // Every window goes where the perspective was left, floating frames included; a
     // remembered place that cannot be used gives way to the window's default.
     HUD::restore(this, knownPerspectives());
     const PerspectiveController controller = perspectiveController();
     controller.apply(controller.plan(currentPerspective()));
-    // The View menu shows and hides each window. Its entry is the dock window's show/hide
-    // action, checked while the window is in view; perspectives clear it as they hide the
-    // window, and the menu checks every entry again as it opens.
     // The View menu shows and hides each window, in a submenu by its kind. Its entry is the
     // dock window's show/hide action, checked while the window is in view; perspectives clear
     // it as they hide the window, and each submenu checks its entries again as it opens.
@@ -667,25 +672,59 @@ void AmbrelWindow::buildDockWindows()
     };
     for (const auto &kind : kinds) {
         QMenu *submenu = viewMenu->addMenu(kind.first);
-        QList<QPointer<WindowAction>> entries;
-        for (QWidget *window : kind.second) {
-            if (!window)
-                continue;
-            auto *action = new WindowAction(window, window->windowTitle(), this, true);
-            connect(action, &Q3Action::toggled, action, qOverload<bool>(&WindowAction::toggle));
-            if (auto *dock = qobject_cast<AmbrelDockWindow *>(window))
-                dock->setToggleAction(action);
-            action->followWindow();
-            action->addTo(submenu);
-            entries.append(action);
+        if (defer && &kind == &kinds[2]) {
+            // The windows still to be made are made as their entries are wanted.
+            m_debuggingWindowsMenu = submenu;
+            connect(submenu, &QMenu::aboutToShow, this, &AmbrelWindow::buildDeferredWindows);
         }
-        connect(submenu, &QMenu::aboutToShow, this, [entries] {
-            for (WindowAction *action : entries) {
-                if (action)
-                    action->followWindow();
-            }
-        });
+        addWindowEntries(submenu, kind.second);
     }
+}
+
+void AmbrelWindow::addWindowEntries(QMenu *submenu, const QList<QWidget *> &windows)
+{
+    QList<QPointer<WindowAction>> entries;
+    for (QWidget *window : windows) {
+        if (!window)
+            continue;
+        auto *action = new WindowAction(window, window->windowTitle(), this, true);
+        connect(action, &Q3Action::toggled, action, qOverload<bool>(&WindowAction::toggle));
+        if (auto *dock = qobject_cast<AmbrelDockWindow *>(window))
+            dock->setToggleAction(action);
+        action->followWindow();
+        action->addTo(submenu);
+        entries.append(action);
+    }
+    connect(submenu, &QMenu::aboutToShow, this, [entries] {
+        for (WindowAction *action : entries) {
+            if (action)
+                action->followWindow();
+        }
+    });
+}
+
+void AmbrelWindow::buildDeferredWindows()
+{
+    if (m_debuggingWindowsAt < 0)
+        return;
+    const int at = qMin(std::exchange(m_debuggingWindowsAt, -1), int(m_placedWindows.size()));
+    const QList<QWidget *> debugger = buildDebuggerWindows();
+    const QList<QWidget *> more = buildMoreWindows();
+    // In the places they would have had, so that the groups' buttons keep their order.
+    for (int i = 0; i < debugger.size(); ++i)
+        m_placedWindows.insert(at + i, debugger.at(i));
+    for (QWidget *window : more)
+        m_placedWindows.append(window);
+    // Where the current perspective has them; the other windows stay as they are.
+    PerspectiveController controller = perspectiveController();
+    controller.dockWindows.clear();
+    for (QWidget *window : debugger + more)
+        controller.dockWindows.append(window);
+    controller.toolBars.clear();
+    controller.huds.clear();
+    controller.apply(controller.plan(currentPerspective()));
+    if (m_debuggingWindowsMenu)
+        addWindowEntries(m_debuggingWindowsMenu, debugger + more);
 }
 
 void AmbrelWindow::addOutputPane(QObject *pane,

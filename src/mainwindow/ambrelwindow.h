@@ -113,11 +113,19 @@ public:
         // The perspective to open in, when it is known, instead of the one the window was
         // left in; it is remembered as the last one.
         QString startPerspective;
+        // Whether the debugger's windows are left out of the window as it is made when the
+        // perspective it opens in hides every one of them; buildDeferredWindows() makes them.
+        bool deferDebuggingWindows = false;
     };
 
     explicit AmbrelWindow(const Options &options);
     using Q3MainWindow::setVisible;
     ~AmbrelWindow() override;
+
+    // Makes the windows that the window was made without (Options::deferDebuggingWindows) and
+    // places them as the perspectives have them; nothing when they exist. The program calls it
+    // once the window is first painted; whatever needs them before calls it too.
+    void buildDeferredWindows();
 
     // The run state: 0 idle, 1 busy, 2 the debugged program runs, 3 it is stopped.
     int runState() const { return m_state; }
@@ -852,7 +860,9 @@ private:
     void buildStatusBar();
     void buildClockField();
     void addStatusField(QLabel *field);
-    void buildDockWindows();
+    // Makes and places the dock windows; the debugger's come later when deferDebugging and
+    // the perspective hides them.
+    void buildDockWindows(bool deferDebugging);
     void placeOnScreen();
     void buildPerspectiveControls();
     // Every perspective there can be now, "Hide Docks" included.
@@ -911,10 +921,20 @@ private:
     void followPackagePages();
     void refreshShownPackagePage();
     void withdrawPorts();
-    // The debugger's windows, made with the other dock windows.
+    // What debugging needs of the window besides its windows: the session's helpers and the
+    // breakpoints window's links.
+    void setUpDebugging();
+    // The debugger's windows.
     QList<QWidget *> buildDebuggerWindows();
-    // The packages' windows and the debugger's less used views.
+    // The debugger's less used views.
     QList<QWidget *> buildMoreWindows();
+    // The output window's pending changes, the find window's rows and the help window's name.
+    void linkMoreWindows();
+    // Whether the perspective hides every window of buildDebuggerWindows() and
+    // buildMoreWindows(), none of which any perspective puts in a floating frame.
+    static bool debuggingWindowsHidden(const QString &perspective);
+    // Adds an entry that shows and hides each window to a submenu of the View menu.
+    void addWindowEntries(QMenu *submenu, const QList<QWidget *> &windows);
     // Takes in how a session's command ended: stopped, or the session is over.
     void debugOutcome(int outcome);
     // Ends the session; relayout switches back to the Standard perspective and shows the
@@ -1027,6 +1047,10 @@ private:
     QList<QPointer<QWidget>> m_documents;
     // Every dock window the perspectives place.
     QList<QPointer<QWidget>> m_placedWindows;
+    // While the debugger's windows are still to be made: where in m_placedWindows they go,
+    // and the View menu's submenu that lists them; -1 once they are made.
+    int m_debuggingWindowsAt = -1;
+    QPointer<QMenu> m_debuggingWindowsMenu;
     QPointer<OutputWindow> m_outputWindow;
     // Where locateNext and locatePrevious step: the output window after a build.
     QPointer<OutputWindow> m_locateTarget;

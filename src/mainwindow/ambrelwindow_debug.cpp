@@ -26,9 +26,11 @@
 #include "foundation/service.h"
 #include "mainwindow/actiontable.h"
 #include "mainwindow/debugintegration.h"
+#include "mainwindow/dockplacements.h"
 #include "mainwindow/gdbdebugsession.h"
 #include "mainwindow/perspectives.h"
 #include "mainwindow/windows/ambrelstatusbar.h"
+#include "mainwindow/windows/hud.h"
 #include "mainwindow/windows/windowgroup.h"
 #include "output/buildlog.h"
 #include "output/programconsole.h"
@@ -38,6 +40,7 @@
 #include "properties/ambrelaction.h"
 #include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"
+#include "properties/windowstate.h"
 #include "script/expressions/expressionvalue.h"
 #include "script/expressions/parserexception.h"
 #include "widgets/ambrelmessagebox.h"
@@ -341,7 +344,7 @@ bool refusedWhileProgramRuns(AmbrelWindow *window)
 
 } // namespace MainWindowDebug
 
-QList<QWidget *> AmbrelWindow::buildDebuggerWindows()
+void AmbrelWindow::setUpDebugging()
 {
     m_debugFiles = std::make_unique<MainWindowDebug::Files>(this);
     m_debugCommands = std::make_unique<MainWindowDebug::Commands>(this);
@@ -349,31 +352,75 @@ QList<QWidget *> AmbrelWindow::buildDebuggerWindows()
         endDebugSession(report, 0);
     };
     new CloseWhileRunning(this, m_debugCommands->rules);
-    auto *calls = new CallsWindow(this);
-    auto *disassembly = new DisassemblyWindow(this);
-    QList<QWidget *> windows{new LocalsWindow(this),
-                             calls,
-                             new ThreadsWindow(this),
-                             new RegistersWindow(this),
-                             new MemoryWindow(this),
-                             disassembly,
-                             new SymbolsWindow(this),
-                             new CallGraphWindow(this)};
-    // The perspectives find dock windows by their captions: those that have none take their
-    // names.
-    for (QWidget *window : windows + QList<QWidget *>{BreakpointWindow::instance()}) {
-        if (window && window->windowTitle().isEmpty())
-            window->setWindowTitle(window->objectName());
-    }
-    // The breakpoints window's changes clear the editors' marks.
     if (BreakpointWindow *breakpoints = BreakpointWindow::instance()) {
+        // The perspectives find dock windows by their captions: one that has none takes its
+        // name.
+        if (breakpoints->windowTitle().isEmpty())
+            breakpoints->setWindowTitle(breakpoints->objectName());
+        // The breakpoints window's changes clear the editors' marks.
         if (breakpoints->metaObject()->indexOfSignal("sourceBreakpointStateChanged(Path,int)") >= 0)
             connect(breakpoints,
                     SIGNAL(sourceBreakpointStateChanged(Path, int)),
                     this,
                     SLOT(sourceBreakpointStateChanged(Path, int)));
     }
+}
+
+QList<QWidget *> AmbrelWindow::buildDebuggerWindows()
+{
+    auto *calls = new CallsWindow(this);
+    auto *disassembly = new DisassemblyWindow(this);
+    const QList<QWidget *> windows{new LocalsWindow(this),
+                                   calls,
+                                   new ThreadsWindow(this),
+                                   new RegistersWindow(this),
+                                   new MemoryWindow(this),
+                                   disassembly,
+                                   new SymbolsWindow(this),
+                                   new CallGraphWindow(this)};
+    for (QWidget *window : windows) {
+        if (window->windowTitle().isEmpty())
+            window->setWindowTitle(window->objectName());
+    }
     return windows;
+}
+
+bool AmbrelWindow::debuggingWindowsHidden(const QString &perspective)
+{
+    // The names and captions of the windows of buildDebuggerWindows() and buildMoreWindows().
+    static const char *const windows[][2] = {
+            {"locals-window", "Locals"},
+            {"Call Stack", "Call Stack"},
+            {"Threads", "Threads"},
+            {"Registers", "Registers"},
+            {"MemoryWindow", "Memory"},
+            {"Disassembly", "Disassembly"},
+            {"Symbols", "Symbols"},
+            {"Call Graph", "Call Graph"},
+            {"immediate-window", "Immediate"},
+            {"Execution Counts", "Execution Counts"},
+            {"Trace", "Trace"},
+            {"FrameBufferWindow", "Frame Buffer"},
+    };
+    const QStringList perspectives = knownPerspectives();
+    for (const auto &window : windows) {
+        const QString name = QString::fromLatin1(window[0]);
+        const QString caption = QString::fromLatin1(window[1]);
+        const QString here = DockPlacements::placement(name, perspective);
+        if (defaultPerspectiveState(here) != 0)
+            return false;
+        if (!environmentSettings)
+            continue;
+        if (perspectiveStateProperty(perspective, caption, here)->value() != QLatin1String("Hide"))
+            return false;
+        // A floating frame is made for every window it hosts in any perspective, at the start.
+        for (const QString &other : perspectives) {
+            const QString place = DockPlacements::placement(name, other);
+            if (!HUD::frameNameOf(dockSiteHostProperty(other, caption, place)->value()).isEmpty())
+                return false;
+        }
+    }
+    return true;
 }
 
 ProjectElement *AmbrelWindow::activeProjectElement() const
@@ -405,6 +452,8 @@ QString AmbrelWindow::symbolFileFilter() const
 
 void AmbrelWindow::debugStart(ProjectElement *project, const QString &configuration, int mode)
 {
+    // The session's windows are there before it starts.
+    buildDeferredWindows();
     if (m_debugSession && m_debugSession->isRunning())
         m_statusBar->warning(DebugCommands::runningText());
     if (m_debugSession || m_state != 0)

@@ -19,10 +19,14 @@
 QList<QWidget *> AmbrelWindow::buildMoreWindows()
 {
     // The dashboard and the downloads window come with the web windows.
-    QList<QWidget *> windows{new DebugImmediateWindow(this),
-                             new ExecutionCountWindow(this),
-                             new TraceWindow(this),
-                             new FrameBufferWindow(this)};
+    return {new DebugImmediateWindow(this),
+            new ExecutionCountWindow(this),
+            new TraceWindow(this),
+            new FrameBufferWindow(this)};
+}
+
+void AmbrelWindow::linkMoreWindows()
+{
     // A row of the find window's results opens its file at the line.
     if (m_findWindow) {
         connect(m_findWindow->log(), &BuildLog::locateBookmark, this, [this](const Bookmark &row) {
@@ -49,5 +53,4 @@ QList<QWidget *> AmbrelWindow::buildMoreWindows()
                 &ProjectWindow::chooseSourceControlFolder);
         explorer->updatePendingChangesState();
     }
-    return windows;
 }

@@ -160,6 +160,7 @@ void AmbrelWindow::setPerspective(const QString &name)
     if (name.isEmpty() || name == old || !m_displayEnabled)
         return;
     WaitCursor wait;
+    buildDeferredWindows();
     QPointer<QWidget> focus = QApplication::focusWidget();
     m_displayEnabled = false;
     setUpdatesEnabled(false);
@@ -260,6 +261,7 @@ void AmbrelWindow::windowResetLayout()
     if (!m_displayEnabled || !environmentSettings)
         return;
     WaitCursor wait;
+    buildDeferredWindows();
     const QString perspective = currentPerspective();
     const PerspectiveController controller = perspectiveController();
     controller.forget(perspective);
@@ -285,6 +287,7 @@ void AmbrelWindow::viewToggleDocks()
 
 void AmbrelWindow::reverseLayout()
 {
+    buildDeferredWindows();
     struct Remembered
     {
         QPointer<QWidget> window;

@@ -127,6 +127,7 @@ void AmbrelWindow::refreshEditors()
 
 void AmbrelWindow::showMemory(const QString &address, const QString &size)
 {
+    buildDeferredWindows();
     auto *memory = findChild<MemoryWindow *>();
     if (!memory)
         return;

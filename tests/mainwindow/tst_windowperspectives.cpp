@@ -38,12 +38,14 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -108,10 +110,14 @@ private slots:
     void perspectiveButtonsShowTheDashboardStepAndStop();
     void everyPerspectiveFitsTheScreen_data();
     void everyPerspectiveFitsTheScreen();
+    void debuggingWindowsMadeLaterTakeTheirPlaces();
+    void debuggingWindowsAreMadeWhenWanted();
 
 private:
     void startEnvironment();
     void makeWindow();
+    // Closes the window and the environment, and starts both again.
+    void restart(bool deferDebuggingWindows);
     AmbrelSplitter *mainSplitter() const;
 
     std::unique_ptr<QTemporaryDir> m_folder;
@@ -126,6 +132,16 @@ void tst_WindowPerspectives::startEnvironment()
 void tst_WindowPerspectives::makeWindow()
 {
     m_window = showMainWindow();
+    QVERIFY(m_window);
+}
+
+void tst_WindowPerspectives::restart(bool deferDebuggingWindows)
+{
+    QVERIFY(m_window->close());
+    m_window.reset();
+    EnvironmentStartup::stop();
+    startEnvironment();
+    m_window = showMainWindow(deferDebuggingWindows);
     QVERIFY(m_window);
 }
 
@@ -620,6 +636,162 @@ void tst_WindowPerspectives::everyPerspectiveFitsTheScreen()
                  qPrintable(QStringLiteral("%1 of %2")
                                     .arg(bottom->height())
                                     .arg(bottom->parentWidget()->height())));
+    }
+}
+
+namespace {
+
+// The layout, the groups' open windows in the order of their buttons, the View menu's entries
+// and the keys the window holds.
+QStringList windowText(AmbrelWindow &window)
+{
+    QStringList text{layoutText(window)};
+    for (WindowGroup *group : window.perspectiveController().groups) {
+        QStringList open;
+        for (QWidget *shown : group->state().openWindows())
+            open << shown->windowTitle();
+        text << group->objectName() + QStringLiteral(": ") + open.join(QStringLiteral(", "));
+    }
+    auto *view = window.menuBar()->findChild<QMenu *>(QStringLiteral("ViewMenu"));
+    if (view) {
+        for (QAction *kind : view->actions()) {
+            if (!kind->menu())
+                continue;
+            emit kind->menu()->aboutToShow();
+            for (QAction *entry : kind->menu()->actions())
+                text << kind->text() + QStringLiteral(" > ") + entry->text()
+                                + (entry->isChecked() ? QStringLiteral(" (on)") : QString());
+        }
+    }
+    for (QAction *held : window.actions())
+        text << QStringLiteral("key ") + held->text() + QLatin1Char(' ')
+                        + held->shortcut().toString();
+    return text;
+}
+
+QStringList dockWindowNames(const AmbrelWindow &window)
+{
+    QStringList names;
+    for (const QPointer<QWidget> &dock : window.perspectiveController().dockWindows)
+        names << dock->objectName();
+    return names;
+}
+
+} // namespace
+
+// The debugger's windows, hidden by the perspective the window opens in, are made after it
+// shows: then they are where, and as, they would have been, in the View menu and the groups,
+// and the window's keys are the same.
+void tst_WindowPerspectives::debuggingWindowsMadeLaterTakeTheirPlaces()
+{
+    // The window as it opens and as it turns to Debug, made whole.
+    m_window->setPerspective(QStringLiteral("Debug"));
+    m_window->setPerspective(QStringLiteral("Standard"));
+    restart(false);
+    if (QTest::currentTestFailed())
+        return;
+    const QStringList all = dockWindowNames(*m_window);
+    const QStringList standard = windowText(*m_window);
+    m_window->setPerspective(QStringLiteral("Debug"));
+    const QStringList debug = windowText(*m_window);
+    m_window->setPerspective(QStringLiteral("Standard"));
+    restart(true);
+    if (QTest::currentTestFailed())
+        return;
+    QStringList later = all;
+    for (const QString &name : dockWindowNames(*m_window))
+        later.removeOne(name);
+    for (const char *name : {"locals-window", "Call Stack", "MemoryWindow", "FrameBufferWindow"})
+        QVERIFY2(later.contains(QLatin1String(name)), qPrintable(later.join(QLatin1Char(','))));
+    m_window->buildDeferredWindows();
+    QCOMPARE(windowText(*m_window), standard);
+    QCOMPARE(dockWindowNames(*m_window), all);
+    m_window->buildDeferredWindows();
+    QCOMPARE(dockWindowNames(*m_window), all);
+    m_window->setPerspective(QStringLiteral("Debug"));
+    QCOMPARE(windowText(*m_window), debug);
+}
+
+// Before then, whatever shows them makes them first: a perspective, the View menu, a layout
+// command. A window the user put in view in the opening perspective is made with the window.
+void tst_WindowPerspectives::debuggingWindowsAreMadeWhenWanted()
+{
+    struct Window
+    {
+        QString name;
+        QString caption;
+        QString placement;
+    };
+    QList<Window> debugging;
+    const QStringList all = dockWindowNames(*m_window);
+    for (const char *name : {"locals-window",
+                             "Call Stack",
+                             "Threads",
+                             "Registers",
+                             "MemoryWindow",
+                             "Disassembly",
+                             "Symbols",
+                             "Call Graph",
+                             "immediate-window",
+                             "Execution Counts",
+                             "Trace",
+                             "FrameBufferWindow"}) {
+        auto *window = m_window->findChild<QWidget *>(QLatin1String(name));
+        QVERIFY2(window, name);
+        debugging.append({window->objectName(),
+                          window->windowTitle(),
+                          PerspectiveController::placement(window, QStringLiteral("Standard"))});
+    }
+    m_window->setPerspective(QStringLiteral("Debug"));
+    const QString debug = layoutText(*m_window);
+    m_window->setPerspective(QStringLiteral("Standard"));
+
+    const auto made = [this](const QString &name) {
+        return dockWindowNames(*m_window).contains(name);
+    };
+    const std::function<void(AmbrelWindow &)> wants[] = {
+            [](AmbrelWindow &window) { window.setPerspective(QStringLiteral("Debug")); },
+            [](AmbrelWindow &window) {
+                auto *view = window.menuBar()->findChild<QMenu *>(QStringLiteral("ViewMenu"));
+                QVERIFY(view);
+                for (QAction *kind : view->actions()) {
+                    if (kind->menu() && kind->text().contains(QLatin1String("Debugging")))
+                        emit kind->menu()->aboutToShow();
+                }
+            },
+            [](AmbrelWindow &window) { window.windowResetLayout(); },
+            [](AmbrelWindow &window) { window.reverseLayout(); },
+    };
+    for (const auto &want : wants) {
+        restart(true);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(!made(QStringLiteral("locals-window")));
+        want(*m_window);
+        for (const Window &window : qAsConst(debugging))
+            QVERIFY2(made(window.name), qPrintable(window.name));
+        QCOMPARE(dockWindowNames(*m_window), all);
+        // The next start opens as this one did.
+        m_window->setPerspective(QStringLiteral("Standard"));
+        m_window->windowResetLayout();
+    }
+    restart(true);
+    if (QTest::currentTestFailed())
+        return;
+    m_window->setPerspective(QStringLiteral("Debug"));
+    compareLayouts(layoutText(*m_window), debug);
+    m_window->setPerspective(QStringLiteral("Standard"));
+
+    for (const Window &window : qAsConst(debugging)) {
+        perspectiveStateProperty(QStringLiteral("Standard"), window.caption, window.placement)
+                ->setValue(QStringLiteral("Show"));
+        restart(true);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(made(window.name), qPrintable(window.name));
+        QVERIFY(made(QStringLiteral("locals-window")));
+        perspectiveStateProperty(QStringLiteral("Standard"), window.caption, window.placement)
+                ->setValue(QStringLiteral("Hide"));
     }
 }
 

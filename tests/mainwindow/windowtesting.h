@@ -17,12 +17,13 @@
 
 #include <memory>
 
-inline std::unique_ptr<AmbrelWindow> showMainWindow()
+inline std::unique_ptr<AmbrelWindow> showMainWindow(bool deferDebuggingWindows = false)
 {
     AmbrelWindow::Options options;
     options.guiDescriptionFile
             = QStringLiteral(PROJECT_SOURCE_DIR "/src/mainwindow/mainwindow.xml");
     options.crashTests = false;
+    options.deferDebuggingWindows = deferDebuggingWindows;
     auto window = std::make_unique<AmbrelWindow>(options);
     window->resize(1200, 800);
     window->show();
