@@ -15,6 +15,7 @@
 #include "widgets/imagecatalogue.h"
 #include "widgets/mainwindowinterface.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QDir>
@@ -23,6 +24,7 @@
 #include <QProgressBar>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QtEndian>
 
 HelpSystem *helpSystem = nullptr;
 
@@ -46,12 +48,12 @@ bool readText(QDataStream &stream, QString &text)
     QIODevice *device = stream.device();
     if (length % 2 != 0 || qint64(length) > device->bytesAvailable())
         return false;
-    const QByteArray bytes = device->read(qint64(length));
-    if (bytes.size() != int(length))
-        return false;
+    // UTF-16 in big-endian order, read straight into the text.
     text.resize(int(length / 2));
-    for (int i = 0; i < text.size(); ++i)
-        text[i] = QChar(ushort(uchar(bytes[2 * i]) << 8 | uchar(bytes[2 * i + 1])));
+    auto *units = reinterpret_cast<ushort *>(text.data());
+    if (device->read(reinterpret_cast<char *>(units), qint64(length)) != qint64(length))
+        return false;
+    qFromBigEndian<ushort>(units, text.size(), units);
     return true;
 }
 
@@ -330,7 +332,17 @@ bool HelpSystem::loadIndexFile(const QString &indexFile, Q3ListViewItem *parent)
     QFile file(indexFile);
     if (!m_window || !file.open(QIODevice::ReadOnly))
         return false;
-    QDataStream stream(&file);
+    // The records are many and small: read from memory, where asking how much is left costs
+    // nothing, instead of the file, where it asks the system each time. An index too large to
+    // hold is read from the file.
+    constexpr qint64 largestInMemory = 64 << 20;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (file.size() <= largestInMemory) {
+        bytes = file.readAll();
+        buffer.open(QIODevice::ReadOnly);
+    }
+    QDataStream stream(buffer.isOpen() ? static_cast<QIODevice *>(&buffer) : &file);
     qint32 pairs = 0;
     if (!readCount(stream, 8, pairs))
         return false;
