@@ -473,6 +473,10 @@ void Path::correctCase()
     // The file system here tells letter case apart, so a name written with the wrong case
     // does not "exist"; the directory is searched for the entry it means instead.
     const QFileInfo &info = fileInfo();
+    // A name that exists as written is the one meant, even beside names that differ only in
+    // case: the directory need not be read.
+    if (info.exists())
+        return;
     const QDir directory = info.absoluteDir();
     QString directoryText = directory.absolutePath();
     if (directoryText.size() > 1 && directoryText.at(1) == QLatin1Char(':'))
