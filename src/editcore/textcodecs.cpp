@@ -228,17 +228,21 @@ IconvTextCodec::convertFromUnicode(const QChar *in, int length, ConverterState *
 
 QTextCodec *iconvCodec(const QString &name)
 {
-    // Made once; Qt owns codecs once they are made and deletes them at exit.
-    static QTextCodec *tscii = new IconvTextCodec("TSCII", "TSCII", -1001);
-    static QTextCodec *roman8 = new IconvTextCodec("HP-ROMAN8", "HP-ROMAN8", -1002);
-    static QTextCodec *jis = new IconvTextCodec("ISO-2022-JP", "ISO-2022-JP", iso2022JpMib);
-    if (name.compare(QLatin1String("TSCII"), Qt::CaseInsensitive) == 0)
-        return tscii;
-    if (name.compare(QLatin1String("ISO-2022-JP"), Qt::CaseInsensitive) == 0)
-        return jis;
-    if (name.compare(QLatin1String("HP-Roman8"), Qt::CaseInsensitive) == 0)
-        return roman8;
-    return nullptr;
+    const char *const names[] = {"TSCII", "HP-Roman8", "ISO-2022-JP"};
+    const auto asked = std::find_if(std::begin(names), std::end(names), [&name](const char *own) {
+        return name.compare(QLatin1String(own), Qt::CaseInsensitive) == 0;
+    });
+    if (asked == std::end(names))
+        return nullptr;
+    // Made together, once, the first time one of them is asked for: their converters load the
+    // C library's conversion modules, which a file in any other coding does not need. Qt owns
+    // codecs once they are made and deletes them at exit.
+    static QTextCodec *const codecs[] = {
+            new IconvTextCodec("TSCII", "TSCII", -1001),
+            new IconvTextCodec("HP-ROMAN8", "HP-ROMAN8", -1002),
+            new IconvTextCodec("ISO-2022-JP", "ISO-2022-JP", iso2022JpMib),
+    };
+    return codecs[asked - std::begin(names)];
 }
 
 } // namespace
