@@ -234,6 +234,7 @@ void ProjectElement::resolvePath(const QString &configuration)
         m_resolvedPath = Path();
         m_expandedFileName = QString();
         m_inProjectDirectory = false;
+        m_inProjectDirectoryKnown = true;
         m_projectDirectory = QString();
         m_resolved = true;
     }
@@ -258,7 +259,15 @@ void ProjectElement::resolveFilePath(const QString &configuration)
     if (QDir::isRelativePath(text))
         text = m_projectDirectory + QLatin1Char('/') + text;
     m_resolvedPath = Path(text);
+    m_inProjectDirectoryKnown = false;
+    m_resolved = !m_fileNameHasMacro;
+}
 
+bool ProjectElement::inProjectDirectory() const
+{
+    if (m_inProjectDirectoryKnown)
+        return m_inProjectDirectory;
+    m_inProjectDirectoryKnown = true;
     const QString directory = m_resolvedPath.dirPath(true);
     if (Path(directory) == Path(m_projectDirectory)) {
         m_inProjectDirectory = true;
@@ -267,7 +276,7 @@ void ProjectElement::resolveFilePath(const QString &configuration)
         m_inProjectDirectory = relativeDirPath(m_projectDirectory, directory, relative)
                                && !relative.startsWith(QLatin1String(".."));
     }
-    m_resolved = !m_fileNameHasMacro;
+    return m_inProjectDirectory;
 }
 
 void ProjectElement::resolveProjectPath(const QString &configuration)

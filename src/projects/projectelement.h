@@ -125,7 +125,9 @@ public:
 
     const Path &resolvedPath() const { return m_resolvedPath; }
     const QString &expandedFileName() const { return m_expandedFileName; }
-    bool inProjectDirectory() const { return m_inProjectDirectory; }
+    // Whether the resolved file lies in its project's folder or below it; worked out when
+    // first asked, since most resolutions (a row's name) do not ask.
+    bool inProjectDirectory() const;
     bool fileNameHasMacro() const { return m_fileNameHasMacro; }
     bool isResolved() const { return m_resolved; }
 
@@ -185,7 +187,9 @@ private:
     Path m_resolvedPath;
     QString m_projectDirectory;
     QString m_expandedFileName;
-    bool m_inProjectDirectory = false;
+    mutable bool m_inProjectDirectory = false;
+    // False while m_inProjectDirectory waits to be worked out from the resolved path.
+    mutable bool m_inProjectDirectoryKnown = true;
     bool m_fileNameHasMacro = false;
     bool m_imported = false;
     QMap<QString, ProjectElement *> m_nameIndex;
