@@ -75,6 +75,7 @@
 #include <QMetaMethod>
 #include <QPointer>
 #include <QPrinter>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QSplitter>
 #include <QThread>
@@ -807,8 +808,17 @@ void AmbrelWindow::removeSessionSetting(const QString &name)
 
 void AmbrelWindow::openCommandLine(const QStringList &paths)
 {
-    for (const QString &path : paths)
-        openNamedFile(QFileInfo(path).absoluteFilePath());
+    // The commands, the status bar's fields, the outline and the explorer's selection follow
+    // the editor that has the focus last, not each one on the way.
+    m_focusToFollow = false;
+    {
+        const QScopedValueRollback<bool> later(m_followFocusLater, true);
+        for (const QString &path : paths)
+            openNamedFile(QFileInfo(path).absoluteFilePath());
+    }
+    if (std::exchange(m_focusToFollow, false))
+        editorFocused(m_focusedEditor ? dynamic_cast<Edit *>(m_focusedEditor.data())
+                                      : currentEdit(true));
 }
 
 void AmbrelWindow::reportError(const QString &text)

@@ -1002,6 +1002,11 @@ private:
     int m_editorListChanges = 0;
     int m_state = 0;
     bool m_displayEnabled = true;
+    // While the command line's files open, each takes the focus as it opens: the window
+    // follows only the last one, once they are all open (openCommandLine).
+    bool m_followFocusLater = false;
+    bool m_focusToFollow = false;
+    QPointer<QWidget> m_focusedEditor;
     int m_selectedFrameIndex = -1;
     bool m_compactMode = false;
     // The restart options' values as the options dialog opened.

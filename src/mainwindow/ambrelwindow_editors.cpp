@@ -219,6 +219,11 @@ void AmbrelWindow::editorFocused(Edit *editor)
         return;
     if (auto *widget = dynamic_cast<QWidget *>(editor))
         m_editors.touch(widget);
+    if (m_followFocusLater) {
+        m_focusToFollow = true;
+        m_focusedEditor = dynamic_cast<QWidget *>(editor);
+        return;
+    }
     auto *code = dynamic_cast<CodeEdit *>(editor);
     if (code && static_cast<QObject *>(code) != m_lastCodeEdit.data()) {
         m_lastCodeEdit = code;

@@ -27,6 +27,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 class tst_SolutionsAndFiles : public QObject
@@ -37,6 +39,7 @@ private slots:
     void init();
     void cleanup();
     void aFileOpensInOneKindOfEditor();
+    void theCommandLineEndsOnItsLastFile();
     void saveAllGoesOnPastAFailure();
     void aSolutionThatCannotBeReadChangesNothing();
     void unsavedEditsBeforeALoad_data();
@@ -96,6 +99,46 @@ void tst_SolutionsAndFiles::aFileOpensInOneKindOfEditor()
     QVERIFY(answers.messages.value(0).contains(QStringLiteral("open in another type of editor")));
     QCOMPARE(m_window->editorList().size(), 1);
     QCOMPARE(m_window->currentEdit(true), static_cast<Edit *>(text));
+}
+
+// A solution and three of its files named on the command line: the window ends as if the user
+// had opened them one by one. The last file is in front and the editors are used in the order
+// named; the commands, the caret field, the outline and the explorer's selection follow the
+// last file.
+void tst_SolutionsAndFiles::theCommandLineEndsOnItsLastFile()
+{
+    const QString work = freshSolution();
+    QVERIFY(AmbrelRun::copyTree(AmbrelRun::blinkySolution, work));
+    const QStringList files{
+            work + "/shared/util.c", work + "/drivers/gpio.c", work + "/app/main.c"};
+    QVERIFY(writeBytes(files.last(), "int main(void)\n{\n    return 0;\n}\n"));
+    qRegisterMetaType<CodeEdit *>();
+    QSignalSpy followed(m_window.get(), &AmbrelWindow::currentCodeEditChanged);
+    m_window->openCommandLine(QStringList{work + "/blinky.qvProject"} + files);
+
+    QCOMPARE(m_window->solutionPath(), work + "/blinky.qvProject");
+    QCOMPARE(m_window->editorList().size(), 3);
+    auto *last = dynamic_cast<CodeEdit *>(m_window->currentEdit(true));
+    QVERIFY(last);
+    QCOMPARE(last->fileName().toString(), files.last());
+    const QList<QWidget *> used = m_window->editorRegistry().mostRecentlyUsed();
+    QCOMPARE(used.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        auto *editor = dynamic_cast<CodeEdit *>(used.at(i));
+        QVERIFY(editor);
+        QCOMPARE(editor->fileName().toString(), files.at(2 - i));
+    }
+    QVERIFY(!followed.isEmpty());
+    QCOMPARE(followed.last().first().value<CodeEdit *>(), last);
+    auto *caret = m_window->findChild<QLabel *>(QStringLiteral("caret-position"));
+    QVERIFY(caret);
+    QCOMPARE(caret->text(), last->statusText());
+    ProjectWindow *explorer = ProjectWindow::instance();
+    QVERIFY(explorer);
+    ProjectItem *selected = explorer->selectedItem();
+    QVERIFY(selected);
+    QVERIFY(selected->element());
+    QCOMPARE(selected->element()->resolvedPath(), Path(files.last()));
 }
 
 // The first editor's folder is gone, so its file cannot be written; the second is saved all
