@@ -141,6 +141,8 @@ struct Samples
 {
     std::map<std::string, std::vector<double>> ms;
     std::map<std::string, QString> errors;
+    // Each kind's window size ("1440x900"), from its untimed start.
+    std::map<std::string, QString> sizes;
 };
 
 const Samples &samples()
@@ -153,7 +155,9 @@ const Samples &samples()
     // Untimed: the files come into the page cache, the font cache is made.
     for (const ProgramStart &start : starts()) {
         QString error;
-        timeFirstPaint(*benchDisplay, start, &error);
+        QString size;
+        if (timeFirstPaint(*benchDisplay, start, &error, &size) >= 0)
+            taken.sizes[start.name] = size;
     }
     for (int round = 0; round < rounds; ++round) {
         for (const ProgramStart &start : starts()) {
@@ -242,13 +246,22 @@ void printRow(const char *label,
     const std::string verdict = RatioReporter::verdict(*range.first, *range.second, aim);
     const double mine = RatioReporter::medianOf(a->second);
     const double floor = RatioReporter::medianOf(b->second);
+    // Both windows fill as many pixels at their first paint, or the row says they do not.
+    const QString mySize = taken.sizes.count(ours) ? taken.sizes.at(ours) : QString();
+    const QString floorSize = taken.sizes.count(floorName) ? taken.sizes.at(floorName) : QString();
+    const QString sizes = mySize == floorSize
+                                  ? QStringLiteral("both windows %1").arg(mySize)
+                                  : QStringLiteral("windows of different sizes, %1 against %2")
+                                            .arg(mySize, floorSize);
     std::printf("%s: %.2f (%.0f ms against %.0f ms, medians of %zu interleaved starts under a "
-                "private Xvfb, warm files, spread of the rounds' ratios %.2f-%.2f%s; %s; %s)\n",
+                "private Xvfb, warm files, %s, spread of the rounds' ratios %.2f-%.2f%s; %s; "
+                "%s)\n",
                 label,
                 mine / floor,
                 mine,
                 floor,
                 ratios.size(),
+                qPrintable(sizes),
                 *range.first,
                 *range.second,
                 verdict.c_str(),

@@ -5,7 +5,9 @@
 #include "widgets/firstpaint.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMainWindow>
+#include <QScreen>
 
 int main(int argc, char **argv)
 {
@@ -15,7 +17,12 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Empty Window"));
-    window.resize(1280, 860);
+    // The size of ambrel's window on a first start (AmbrelWindow::placeOnScreen): nine tenths
+    // of the screen, at most 1600 by 1000. Both first paints fill as many pixels.
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize size = (available.size() * 0.9).boundedTo(QSize(1600, 1000));
+    window.resize(size);
+    window.move(available.center() - QPoint(size.width() / 2, size.height() / 2));
     window.show();
     // The benchmark times both programs to this report of their first paint.
     FirstPaintFilter painted(window.windowHandle(), []() {

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -49,8 +50,11 @@ inline double timeToWindow(XvfbDisplay &display,
 
 // Starts the program with a fresh home and times exec to its report of the first paint; then
 // checks the report and the window, and ends the program. The time in ms, or a negative number
-// with the problem in error.
-inline double timeFirstPaint(XvfbDisplay &display, const ProgramStart &start, QString *error)
+// with the problem in error. With size, the window's size as the display has it ("1440x900").
+inline double timeFirstPaint(XvfbDisplay &display,
+                             const ProgramStart &start,
+                             QString *error,
+                             QString *size = nullptr)
 {
     QTemporaryDir fresh;
     const QString home = start.home.isEmpty() ? fresh.path() : start.home;
@@ -103,9 +107,20 @@ inline double timeFirstPaint(XvfbDisplay &display, const ProgramStart &start, QS
             *error = QStringLiteral("%1 showed \"%2\" at its first paint, not \"%3\"")
                              .arg(start.name, shows, start.shows);
             ms = -1;
-        } else if (display.waitForWindow(start.title, &process).isEmpty()) {
-            *error = QStringLiteral("%1: no window titled %2").arg(start.name, start.title);
-            ms = -1;
+        } else {
+            const QString window = display.waitForWindow(start.title, &process);
+            if (window.isEmpty()) {
+                *error = QStringLiteral("%1: no window titled %2").arg(start.name, start.title);
+                ms = -1;
+            } else if (size) {
+                // "WIDTH=1440\nHEIGHT=900" among the shell variables.
+                const QString shell = display.xdotool(
+                        {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+                const QRegularExpression width(QStringLiteral("WIDTH=(\\d+)"));
+                const QRegularExpression height(QStringLiteral("HEIGHT=(\\d+)"));
+                *size = QStringLiteral("%1x%2").arg(width.match(shell).captured(1),
+                                                    height.match(shell).captured(1));
+            }
         }
     }
     process.kill();
