@@ -11,7 +11,6 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -113,13 +112,8 @@ inline double timeFirstPaint(XvfbDisplay &display,
                 *error = QStringLiteral("%1: no window titled %2").arg(start.name, start.title);
                 ms = -1;
             } else if (size) {
-                // "WIDTH=1440\nHEIGHT=900" among the shell variables.
-                const QString shell = display.xdotool(
-                        {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
-                const QRegularExpression width(QStringLiteral("WIDTH=(\\d+)"));
-                const QRegularExpression height(QStringLiteral("HEIGHT=(\\d+)"));
-                *size = QStringLiteral("%1x%2").arg(width.match(shell).captured(1),
-                                                    height.match(shell).captured(1));
+                const QRect geometry = display.windowGeometry(window);
+                *size = QStringLiteral("%1x%2").arg(geometry.width()).arg(geometry.height());
             }
         }
     }

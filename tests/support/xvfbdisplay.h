@@ -17,6 +17,7 @@
 
 #include <QDeadlineTimer>
 #include <QProcess>
+#include <QRect>
 #include <QStringList>
 #include <QTest>
 #include <QThread>
@@ -79,6 +80,26 @@ public:
         if (ok)
             *ok = ran;
         return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
+    }
+
+    // The geometry of a window, by its id, as xdotool gives it; empty when it has none.
+    QRect windowGeometry(const QString &window) const
+    {
+        const QString text
+                = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+        QRect rect;
+        for (const QString &line : text.split(QLatin1Char('\n'))) {
+            const QString value = line.section(QLatin1Char('='), 1);
+            if (line.startsWith(QLatin1String("X=")))
+                rect.moveLeft(value.toInt());
+            else if (line.startsWith(QLatin1String("Y=")))
+                rect.moveTop(value.toInt());
+            else if (line.startsWith(QLatin1String("WIDTH=")))
+                rect.setWidth(value.toInt());
+            else if (line.startsWith(QLatin1String("HEIGHT=")))
+                rect.setHeight(value.toInt());
+        }
+        return rect;
     }
 
     // The windows that xdotool's search finds with these criteria ("--onlyvisible", "--pid"

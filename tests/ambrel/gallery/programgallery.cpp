@@ -98,26 +98,6 @@ bool run(const QString &program, const QStringList &arguments, const QString &fo
     return ok;
 }
 
-// The geometry of an X window as xdotool gives it.
-QRect windowGeometry(const QString &window)
-{
-    const QString text = galleryDisplay->xdotool(
-            {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
-    QRect rect;
-    for (const QString &line : text.split(QLatin1Char('\n'))) {
-        const QString value = line.section(QLatin1Char('='), 1);
-        if (line.startsWith(QLatin1String("X=")))
-            rect.moveLeft(value.toInt());
-        else if (line.startsWith(QLatin1String("Y=")))
-            rect.moveTop(value.toInt());
-        else if (line.startsWith(QLatin1String("WIDTH=")))
-            rect.setWidth(value.toInt());
-        else if (line.startsWith(QLatin1String("HEIGHT=")))
-            rect.setHeight(value.toInt());
-    }
-    return rect;
-}
-
 // The screen as the user sees it, as <name>-<size>.png: the root window's picture with the
 // windows on top (dialogs, menus) laid over it where they are, as a bare X server leaves them
 // black on the root's picture.
@@ -138,7 +118,7 @@ void picture(const QString &name, const QStringList &onTop = {})
     int index = 0;
     for (const QString &window : onTop) {
         const QString file = scratch + QStringLiteral("/top%1.xwd").arg(index++);
-        const QRect where = windowGeometry(window);
+        const QRect where = galleryDisplay->windowGeometry(window);
         if (!galleryDisplay->screenshot(file, window) || !where.isValid()) {
             ok = false;
             continue;
