@@ -716,16 +716,17 @@ void AmbrelWindow::buildDeferredWindows()
         m_placedWindows.insert(at + i, debugger.at(i));
     for (QWidget *window : more)
         m_placedWindows.append(window);
+    const QList<QWidget *> made = debugger + more;
     // Where the current perspective has them; the other windows stay as they are.
     PerspectiveController controller = perspectiveController();
     controller.dockWindows.clear();
-    for (QWidget *window : debugger + more)
+    for (QWidget *window : made)
         controller.dockWindows.append(window);
     controller.toolBars.clear();
     controller.huds.clear();
     controller.apply(controller.plan(currentPerspective()));
     if (m_debuggingWindowsMenu)
-        addWindowEntries(m_debuggingWindowsMenu, debugger + more);
+        addWindowEntries(m_debuggingWindowsMenu, made);
 }
 
 void AmbrelWindow::addOutputPane(QObject *pane,
