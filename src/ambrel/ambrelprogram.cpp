@@ -159,9 +159,9 @@ int ambrelMain(int argc, char **argv)
         // Welcome at once, not laid out in Standard and switched after.
         if (firstStart && (!first || line.paths.isEmpty()))
             windowOptions.startPerspective = QString::fromLatin1(Perspectives::welcome);
-        // The debugger's windows, when the perspective hides them, are made after the first
-        // paint.
-        windowOptions.deferDebuggingWindows = true;
+        // The dock windows that the perspective hides (the debugger's; the outline, find,
+        // references and terminal windows) are made after the first paint.
+        windowOptions.deferHiddenWindows = true;
         bool restart = false;
         windowAlive = true;
         {

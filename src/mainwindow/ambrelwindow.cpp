@@ -198,7 +198,7 @@ AmbrelWindow::AmbrelWindow(const Options &options)
     attachToolbarMenu();
     attachSourceControlMenu();
     buildConfigurationControls();
-    buildDockWindows(options.deferDebuggingWindows);
+    buildDockWindows(options.deferHiddenWindows);
     buildBuildCommands();
     buildClockField();
     // The status bar's target device follows the project's properties.
@@ -584,7 +584,7 @@ void AmbrelWindow::dockWindow(QWidget *window, const QString &site, int state)
     group->dock(window, state);
 }
 
-void AmbrelWindow::buildDockWindows(bool deferDebugging)
+void AmbrelWindow::buildDockWindows(bool deferHidden)
 {
     m_windowsWindow = new WindowsWindow(this);
     m_outputWindow = new OutputWindow(this, "output-window");
@@ -615,44 +615,57 @@ void AmbrelWindow::buildDockWindows(bool deferDebugging)
             updateGUI(nullptr);
         });
     }
+    // The windows of a kind that the perspective hides show nothing: made after the window's
+    // first paint, they leave it sooner.
+    const QString perspective = currentPerspective();
+    const bool navigationAndOutputLater
+            = deferHidden && windowsHidden(perspective, lateNavigationAndOutputWindows());
+    const bool debuggingLater = deferHidden && windowsHidden(perspective, lateDebuggingWindows());
+    const auto made = [this](bool later, QList<QWidget *> (AmbrelWindow::*build)()) {
+        return later ? QList<QWidget *>() : (this->*build)();
+    };
     // The windows by kind, as the View menu lists them.
-    const QList<QWidget *> navigation{ProjectWindow::instance(),
-                                      m_windowsWindow,
-                                      BookmarksWindow::instance(),
-                                      m_outlineWindow = new OutlineWindow(this),
-                                      new SourceBrowserWindow(this)};
+    const QList<QWidget *> navigation
+            = QList<QWidget *>{ProjectWindow::instance(),
+                               m_windowsWindow,
+                               BookmarksWindow::instance()}
+              + made(navigationAndOutputLater, &AmbrelWindow::buildNavigationWindows);
     QWidget *helpContents = helpSystem ? helpSystem->contentsWindow() : nullptr;
-    const QList<QWidget *> output{m_outputWindow,
-                                  m_findWindow = new FindWindow(this, "find-window"),
-                                  new ReferencesWindow(this),
-                                  m_terminalWindow = new TerminalEmulatorWindow(this)};
+    const QList<QWidget *> output
+            = QList<QWidget *>{m_outputWindow}
+              + made(navigationAndOutputLater, &AmbrelWindow::buildOutputWindows);
     setUpDebugging();
-    // The debugger's windows show nothing in a perspective that hides them: made after the
-    // window's first paint, they leave it sooner.
-    const bool defer = deferDebugging && debuggingWindowsHidden(currentPerspective());
-    const QList<QWidget *> debugger = defer ? QList<QWidget *>() : buildDebuggerWindows();
+    const QList<QWidget *> debugger = made(debuggingLater, &AmbrelWindow::buildDebuggerWindows);
     const QList<QWidget *> webWindows = buildWebWindows();
-    const QList<QWidget *> moreDebugger = defer ? QList<QWidget *>() : buildMoreWindows();
+    const QList<QWidget *> moreDebugger = made(debuggingLater, &AmbrelWindow::buildMoreWindows);
     linkMoreWindows();
     const QList<QWidget *> breakpointsAndWatch{BreakpointWindow::instance(),
                                                WatchWindow::instance()};
     const QList<QWidget *> debugging = breakpointsAndWatch + debugger + moreDebugger;
     const QList<QWidget *> web = QList<QWidget *>{helpContents} + webWindows;
-    // Placed in this order, which the groups' buttons follow.
-    const QList<QWidget *> before
-            = navigation + QList<QWidget *>{helpContents} + output + breakpointsAndWatch;
-    const QList<QWidget *> windows = before + debugger + webWindows + moreDebugger;
-    // The outline follows the current code editor.
-    connect(this,
-            &AmbrelWindow::currentCodeEditChanged,
-            m_outlineWindow.data(),
-            &OutlineWindow::codeEditChanged);
-    for (QWidget *window : windows) {
-        if (window)
-            m_placedWindows.append(window);
-    }
-    if (defer)
-        m_debuggingWindowsAt = int(before.size() - before.count(nullptr));
+    enum Kind { Navigation, Output, Debugging, Web };
+    // Placed in this order, which the groups' buttons follow; a kind made later is given its
+    // place now.
+    const auto place = [this](const QList<QWidget *> &windows) {
+        for (QWidget *window : windows) {
+            if (window)
+                m_placedWindows.append(window);
+        }
+    };
+    const auto placeLater
+            = [this](bool later, QList<QWidget *> (AmbrelWindow::*build)(), int kind) {
+                  if (later)
+                      m_lateWindows.append({build, int(m_placedWindows.size()), kind});
+              };
+    place(navigation);
+    placeLater(navigationAndOutputLater, &AmbrelWindow::buildNavigationWindows, Navigation);
+    place({helpContents});
+    place(output);
+    placeLater(navigationAndOutputLater, &AmbrelWindow::buildOutputWindows, Output);
+    place(breakpointsAndWatch + debugger);
+    placeLater(debuggingLater, &AmbrelWindow::buildDebuggerWindows, Debugging);
+    place(webWindows + moreDebugger);
+    placeLater(debuggingLater, &AmbrelWindow::buildMoreWindows, Debugging);
     // Every window goes where the perspective was left, floating frames included; a
     // remembered place that cannot be used gives way to the window's default.
     HUD::restore(this, knownPerspectives());
@@ -673,13 +686,50 @@ void AmbrelWindow::buildDockWindows(bool deferDebugging)
     };
     for (const auto &kind : kinds) {
         QMenu *submenu = viewMenu->addMenu(kind.first);
-        if (defer && &kind == &kinds[2]) {
-            // The windows still to be made are made as their entries are wanted.
-            m_debuggingWindowsMenu = submenu;
+        m_windowKindMenus.append(submenu);
+        // The windows still to be made are made as their entries are wanted.
+        const int index = int(&kind - kinds);
+        if (std::any_of(m_lateWindows.cbegin(),
+                        m_lateWindows.cend(),
+                        [index](const LateWindows &late) { return late.kind == index; }))
             connect(submenu, &QMenu::aboutToShow, this, &AmbrelWindow::buildDeferredWindows);
-        }
         addWindowEntries(submenu, kind.second);
     }
+}
+
+QList<QWidget *> AmbrelWindow::buildNavigationWindows()
+{
+    m_outlineWindow = new OutlineWindow(this);
+    // The outline follows the current code editor.
+    connect(this,
+            &AmbrelWindow::currentCodeEditChanged,
+            m_outlineWindow.data(),
+            &OutlineWindow::codeEditChanged);
+    m_outlineWindow->codeEditChanged(dynamic_cast<CodeEdit *>(m_lastCodeEdit.data()));
+    return {m_outlineWindow, new SourceBrowserWindow(this)};
+}
+
+QList<QWidget *> AmbrelWindow::buildOutputWindows()
+{
+    m_findWindow = new FindWindow(this, "find-window");
+    // A row of the find window's results opens its file at the line.
+    connect(m_findWindow->log(), &BuildLog::locateBookmark, this, [this](const Bookmark &row) {
+        locateBookmark(row);
+    });
+    m_terminalWindow = new TerminalEmulatorWindow(this);
+    return {m_findWindow, new ReferencesWindow(this), m_terminalWindow};
+}
+
+FindWindow *AmbrelWindow::findWindow()
+{
+    buildDeferredWindows();
+    return m_findWindow;
+}
+
+TerminalEmulatorWindow *AmbrelWindow::terminalWindow()
+{
+    buildDeferredWindows();
+    return m_terminalWindow;
 }
 
 void AmbrelWindow::addWindowEntries(QMenu *submenu, const QList<QWidget *> &windows)
@@ -706,17 +756,23 @@ void AmbrelWindow::addWindowEntries(QMenu *submenu, const QList<QWidget *> &wind
 
 void AmbrelWindow::buildDeferredWindows()
 {
-    if (m_debuggingWindowsAt < 0)
+    if (m_lateWindows.isEmpty())
         return;
-    const int at = qMin(std::exchange(m_debuggingWindowsAt, -1), int(m_placedWindows.size()));
-    const QList<QWidget *> debugger = buildDebuggerWindows();
-    const QList<QWidget *> more = buildMoreWindows();
-    // In the places they would have had, so that the groups' buttons keep their order.
-    for (int i = 0; i < debugger.size(); ++i)
-        m_placedWindows.insert(at + i, debugger.at(i));
-    for (QWidget *window : more)
-        m_placedWindows.append(window);
-    const QList<QWidget *> made = debugger + more;
+    const QList<LateWindows> late = std::exchange(m_lateWindows, {});
+    // Made in the order the window makes them when it makes them at once.
+    QList<QList<QWidget *>> kinds;
+    QList<QWidget *> made;
+    for (const LateWindows &kind : late) {
+        kinds.append((this->*kind.build)());
+        made += kinds.last();
+    }
+    // In the places they would have had, so that the groups' buttons keep their order: the
+    // last kind first, so that the places before it still hold.
+    for (int i = int(late.size()) - 1; i >= 0; --i) {
+        const int at = qMin(late.at(i).at, int(m_placedWindows.size()));
+        for (int j = 0; j < kinds.at(i).size(); ++j)
+            m_placedWindows.insert(at + j, kinds.at(i).at(j));
+    }
     // Where the current perspective has them; the other windows stay as they are.
     PerspectiveController controller = perspectiveController();
     controller.dockWindows.clear();
@@ -725,8 +781,10 @@ void AmbrelWindow::buildDeferredWindows()
     controller.toolBars.clear();
     controller.huds.clear();
     controller.apply(controller.plan(currentPerspective()));
-    if (m_debuggingWindowsMenu)
-        addWindowEntries(m_debuggingWindowsMenu, made);
+    for (int i = 0; i < late.size(); ++i) {
+        if (QMenu *submenu = m_windowKindMenus.value(late.at(i).kind))
+            addWindowEntries(submenu, kinds.at(i));
+    }
 }
 
 void AmbrelWindow::addOutputPane(QObject *pane,

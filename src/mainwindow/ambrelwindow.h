@@ -113,16 +113,18 @@ public:
         // The perspective to open in, when it is known, instead of the one the window was
         // left in; it is remembered as the last one.
         QString startPerspective;
-        // Whether the debugger's windows are left out of the window as it is made when the
-        // perspective it opens in hides every one of them; buildDeferredWindows() makes them.
-        bool deferDebuggingWindows = false;
+        // Whether the dock windows that the perspective the window opens in hides are left out
+        // of the window as it is made, a kind at a time (the debugger's windows; the outline,
+        // source browser, find, references and terminal windows) when it hides every one of
+        // that kind; buildDeferredWindows() makes them.
+        bool deferHiddenWindows = false;
     };
 
     explicit AmbrelWindow(const Options &options);
     using Q3MainWindow::setVisible;
     ~AmbrelWindow() override;
 
-    // Makes the windows that the window was made without (Options::deferDebuggingWindows) and
+    // Makes the windows that the window was made without (Options::deferHiddenWindows) and
     // places them as the perspectives have them; nothing when they exist. The program calls it
     // once the window is first painted; whatever needs them before calls it too.
     void buildDeferredWindows();
@@ -860,9 +862,9 @@ private:
     void buildStatusBar();
     void buildClockField();
     void addStatusField(QLabel *field);
-    // Makes and places the dock windows; the debugger's come later when deferDebugging and
-    // the perspective hides them.
-    void buildDockWindows(bool deferDebugging);
+    // Makes and places the dock windows; a kind that the perspective hides comes later when
+    // deferHidden.
+    void buildDockWindows(bool deferHidden);
     void placeOnScreen();
     void buildPerspectiveControls();
     // Every perspective there can be now, "Hide Docks" included.
@@ -924,15 +926,30 @@ private:
     // What debugging needs of the window besides its windows: the session's helpers and the
     // breakpoints window's links.
     void setUpDebugging();
+    // The outline and the source browser.
+    QList<QWidget *> buildNavigationWindows();
+    // The find, references and terminal windows.
+    QList<QWidget *> buildOutputWindows();
     // The debugger's windows.
     QList<QWidget *> buildDebuggerWindows();
     // The debugger's less used views.
     QList<QWidget *> buildMoreWindows();
-    // The output window's pending changes, the find window's rows and the help window's name.
+    // The output window's pending changes and the help window's name.
     void linkMoreWindows();
-    // Whether the perspective hides every window of buildDebuggerWindows() and
-    // buildMoreWindows(), none of which any perspective puts in a floating frame.
-    static bool debuggingWindowsHidden(const QString &perspective);
+    // The names and captions of the windows of a kind that can be made late.
+    struct LateWindowName
+    {
+        const char *name;
+        const char *caption;
+    };
+    static const QList<LateWindowName> &lateNavigationAndOutputWindows();
+    static const QList<LateWindowName> &lateDebuggingWindows();
+    // Whether the perspective hides every one of the windows, none of which any perspective
+    // puts in a floating frame.
+    static bool windowsHidden(const QString &perspective, const QList<LateWindowName> &windows);
+    // The find and terminal windows, made first when they are still to be made.
+    FindWindow *findWindow();
+    TerminalEmulatorWindow *terminalWindow();
     // Adds an entry that shows and hides each window to a submenu of the View menu.
     void addWindowEntries(QMenu *submenu, const QList<QWidget *> &windows);
     // Takes in how a session's command ended: stopped, or the session is over.
@@ -1052,10 +1069,17 @@ private:
     QList<QPointer<QWidget>> m_documents;
     // Every dock window the perspectives place.
     QList<QPointer<QWidget>> m_placedWindows;
-    // While the debugger's windows are still to be made: where in m_placedWindows they go,
-    // and the View menu's submenu that lists them; -1 once they are made.
-    int m_debuggingWindowsAt = -1;
-    QPointer<QMenu> m_debuggingWindowsMenu;
+    // The windows still to be made, a kind at a time in the order they would have been made:
+    // how, where in m_placedWindows they go, and which of the View menu's submenus lists them.
+    struct LateWindows
+    {
+        QList<QWidget *> (AmbrelWindow::*build)();
+        int at;
+        int kind;
+    };
+    QList<LateWindows> m_lateWindows;
+    // The View menu's submenus, by kind: navigation, output, debugging, help and web.
+    QList<QPointer<QMenu>> m_windowKindMenus;
     QPointer<OutputWindow> m_outputWindow;
     // Where locateNext and locatePrevious step: the output window after a build.
     QPointer<OutputWindow> m_locateTarget;

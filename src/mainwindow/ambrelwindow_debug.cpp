@@ -385,10 +385,10 @@ QList<QWidget *> AmbrelWindow::buildDebuggerWindows()
     return windows;
 }
 
-bool AmbrelWindow::debuggingWindowsHidden(const QString &perspective)
+const QList<AmbrelWindow::LateWindowName> &AmbrelWindow::lateDebuggingWindows()
 {
-    // The names and captions of the windows of buildDebuggerWindows() and buildMoreWindows().
-    static const char *const windows[][2] = {
+    // The windows of buildDebuggerWindows() and buildMoreWindows().
+    static const QList<LateWindowName> windows{
             {"locals-window", "Locals"},
             {"Call Stack", "Call Stack"},
             {"Threads", "Threads"},
@@ -402,10 +402,28 @@ bool AmbrelWindow::debuggingWindowsHidden(const QString &perspective)
             {"Trace", "Trace"},
             {"FrameBufferWindow", "Frame Buffer"},
     };
+    return windows;
+}
+
+const QList<AmbrelWindow::LateWindowName> &AmbrelWindow::lateNavigationAndOutputWindows()
+{
+    // The windows of buildNavigationWindows() and buildOutputWindows().
+    static const QList<LateWindowName> windows{
+            {"outline-window", "Outline"},
+            {"source-browser", "Source Navigator"},
+            {"find-window", "Find in Files"},
+            {"references-window", "References"},
+            {"terminal-emulator", "Terminal Emulator"},
+    };
+    return windows;
+}
+
+bool AmbrelWindow::windowsHidden(const QString &perspective, const QList<LateWindowName> &windows)
+{
     const QStringList perspectives = knownPerspectives();
-    for (const auto &window : windows) {
-        const QString name = QString::fromLatin1(window[0]);
-        const QString caption = QString::fromLatin1(window[1]);
+    for (const LateWindowName &window : windows) {
+        const QString name = QString::fromLatin1(window.name);
+        const QString caption = QString::fromLatin1(window.caption);
         const QString here = DockPlacements::placement(name, perspective);
         if (defaultPerspectiveState(here) != 0)
             return false;
@@ -475,7 +493,8 @@ void AmbrelWindow::debugStart(ProjectElement *project, const QString &configurat
     emit startingDebugger(project, configuration);
     auto session = std::make_unique<GdbDebugSession>();
     // The program's console: its output as it comes, its input from the keyboard.
-    ProgramConsole *console = m_terminalWindow ? m_terminalWindow->programConsole() : nullptr;
+    TerminalEmulatorWindow *terminal = terminalWindow();
+    ProgramConsole *console = terminal ? terminal->programConsole() : nullptr;
     const QByteArray consoleDevice = console ? console->prepare(program) : QByteArray();
     if (!consoleDevice.isEmpty())
         session->setInferiorTerminal(QFile::decodeName(consoleDevice));
@@ -493,7 +512,7 @@ void AmbrelWindow::debugStart(ProjectElement *project, const QString &configurat
     setPerspective(QString::fromLatin1(Perspectives::debug));
     // The console waits on its page; the debugging windows keep their places in front.
     if (!consoleDevice.isEmpty())
-        m_terminalWindow->showProgramConsole(true);
+        terminal->showProgramConsole(true);
     Service<DebugWindowEvents>::get().sessionStarted(project, configuration);
     setState(2);
     if (BreakpointWindow *breakpoints = BreakpointWindow::instance())
@@ -521,18 +540,19 @@ void AmbrelWindow::debugExecute(ProjectElement *project, const QString &configur
     emit startingExecution();
     // The program runs in the Terminal Emulator's console: what it prints shows there as it
     // comes, and what the user types there is its input.
-    if (!m_terminalWindow) {
+    TerminalEmulatorWindow *terminal = terminalWindow();
+    if (!terminal) {
         reportError(tr("Can't run %1: there is no console").arg(QDir::toNativeSeparators(program)));
         return;
     }
-    ProgramConsole *console = m_terminalWindow->programConsole();
+    ProgramConsole *console = terminal->programConsole();
     if (!console->execute(program, QFileInfo(program).absolutePath())) {
         reportError(tr("Can't run %1: %2")
                             .arg(QDir::toNativeSeparators(program), console->errorString()));
         return;
     }
-    m_terminalWindow->showProgramConsole(true);
-    showWindow(m_terminalWindow, true);
+    terminal->showProgramConsole(true);
+    showWindow(terminal, true);
     console->setFocus();
 }
 

@@ -71,57 +71,62 @@ bool wordToFind(CodeEdit *editor, QString &word, int &flags)
 
 void AmbrelWindow::findInDocument()
 {
+    FindWindow *find = findWindow();
     FindParameters request;
-    if (!m_findWindow || !wordToFind(currentCodeEdit(1), request.findText, request.flags))
+    if (!find || !wordToFind(currentCodeEdit(1), request.findText, request.flags))
         return;
     request.context = CurrentDocument;
-    m_findWindow->startFind(request);
-    showWindow(m_findWindow);
+    find->startFind(request);
+    showWindow(find);
 }
 
 void AmbrelWindow::findInProject()
 {
+    FindWindow *find = findWindow();
     FindParameters request;
-    if (!m_findWindow || !wordToFind(currentCodeEdit(1), request.findText, request.flags))
+    if (!find || !wordToFind(currentCodeEdit(1), request.findText, request.flags))
         return;
     request.context = ActiveProject;
     request.fileTypes = QStringLiteral("*.*");
     if (dependenciesIncluded())
         request.flags |= FindParameters::IncludeDependencies;
-    m_findWindow->startFind(request);
-    showWindow(m_findWindow);
+    find->startFind(request);
+    showWindow(find);
 }
 
 void AmbrelWindow::findInSolution()
 {
+    FindWindow *find = findWindow();
     FindParameters request;
-    if (!m_findWindow || !wordToFind(currentCodeEdit(1), request.findText, request.flags))
+    if (!find || !wordToFind(currentCodeEdit(1), request.findText, request.flags))
         return;
     request.context = Solution;
     request.fileTypes = QStringLiteral("*.*");
     if (dependenciesIncluded())
         request.flags |= FindParameters::IncludeDependencies;
-    m_findWindow->startFind(request);
-    showWindow(m_findWindow);
+    find->startFind(request);
+    showWindow(find);
 }
 
 void AmbrelWindow::findInFiles()
 {
-    if (!m_findWindow)
+    FindWindow *find = findWindow();
+    if (!find)
         return;
-    FindFilesDialog dialog(m_findWindow, this);
+    FindFilesDialog dialog(find, this);
     QString word;
     int flags = 0;
     if (wordToFind(currentCodeEdit(1), word, flags))
         dialog.findCombo()->setCurrentText(word);
     dialog.focusFindText();
     if (dialog.exec())
-        showWindow(m_findWindow);
+        showWindow(find);
 }
 
 void AmbrelWindow::findTags(const QStringList &tags)
 {
-    if (!m_findWindow || tags.isEmpty())
+    FindWindow *find = findWindow();
+    if (!find || tags.isEmpty())
         return;
     FindParameters request;
     request.findText = QStringLiteral("(//|/\\*)\\s*\\b(") + tags.join(QLatin1Char('|'))
@@ -131,8 +136,8 @@ void AmbrelWindow::findTags(const QStringList &tags)
         request.flags |= FindParameters::IncludeDependencies;
     request.context = Solution;
     request.fileTypes = QStringLiteral("*.*");
-    m_findWindow->startFind(request);
-    showWindow(m_findWindow);
+    find->startFind(request);
+    showWindow(find);
 }
 
 void AmbrelWindow::findFixmeTags()

@@ -1,5 +1,5 @@
 // The debugger's less used views, the help window's caption and the pending changes
-// pane, made with the other dock windows; the find window's rows wired to the editors.
+// pane, made with the other dock windows.
 #include "mainwindow/ambrelwindow.h"
 
 #include "compat/q3action.h"
@@ -8,13 +8,11 @@
 #include "debugger/views/framebufferwindow.h"
 #include "debugger/views/tracewindow.h"
 #include "explorer/projectwindow.h"
-#include "output/buildlog.h"
 #include "output/outputwindow.h"
 #include "output/sourcecontrol/pendingchangeswindow.h"
 #include "output/sourcecontrol/sourcecontrol.h"
 #include "packages/help/helpcontentswindow.h"
 #include "packages/help/helpsystem.h"
-#include "search/findwindow.h"
 
 QList<QWidget *> AmbrelWindow::buildMoreWindows()
 {
@@ -27,12 +25,6 @@ QList<QWidget *> AmbrelWindow::buildMoreWindows()
 
 void AmbrelWindow::linkMoreWindows()
 {
-    // A row of the find window's results opens its file at the line.
-    if (m_findWindow) {
-        connect(m_findWindow->log(), &BuildLog::locateBookmark, this, [this](const Bookmark &row) {
-            locateBookmark(row);
-        });
-    }
     // The help window names itself after no page: its caption in the tabs and the View menu is
     // its name, as for the debugger's windows.
     if (QWidget *help = helpSystem ? helpSystem->contentsWindow() : nullptr) {

@@ -137,9 +137,10 @@ void AmbrelWindow::showMemory(const QString &address, const QString &size)
 
 bool AmbrelWindow::startFind(const FindParameters &request)
 {
-    if (!m_findWindow || !m_findWindow->startFind(request))
+    FindWindow *find = findWindow();
+    if (!find || !find->startFind(request))
         return false;
-    showWindow(m_findWindow);
+    showWindow(find);
     return true;
 }
 

@@ -11,10 +11,12 @@
 #include "compat/q3header.h"
 #include "debugger/views/watchwindow.h"
 #include "explorer/projectwindow.h"
+#include "foundation/findparameters.h"
 #include "foundation/settingsfile.h"
 #include "mainwindow/actiontable.h"
 #include "mainwindow/ambrelwindow.h"
 #include "mainwindow/perspectivecontroller.h"
+#include "mainwindow/perspectives.h"
 #include "mainwindow/windows/ambreltoolbar.h"
 #include "mainwindow/windows/windowgroup.h"
 #include "output/buildlog.h"
@@ -87,6 +89,14 @@ public slots:
 
 } // namespace
 
+// A dock window as the perspectives' settings name it.
+struct NamedWindow
+{
+    QString name;
+    QString caption;
+    QString placement;
+};
+
 class tst_WindowPerspectives : public QObject
 {
     Q_OBJECT
@@ -112,12 +122,14 @@ private slots:
     void everyPerspectiveFitsTheScreen();
     void debuggingWindowsMadeLaterTakeTheirPlaces();
     void debuggingWindowsAreMadeWhenWanted();
+    void dashboardWindowsAreMadeLaterAndWhenWanted();
 
 private:
     void startEnvironment();
     void makeWindow();
     // Closes the window and the environment, and starts both again.
-    void restart(bool deferDebuggingWindows);
+    void restart(bool deferHiddenWindows);
+    void madeWithTheWindowWhenInView(const QList<NamedWindow> &kind, const QString &perspective);
     AmbrelSplitter *mainSplitter() const;
 
     std::unique_ptr<QTemporaryDir> m_folder;
@@ -135,13 +147,13 @@ void tst_WindowPerspectives::makeWindow()
     QVERIFY(m_window);
 }
 
-void tst_WindowPerspectives::restart(bool deferDebuggingWindows)
+void tst_WindowPerspectives::restart(bool deferHiddenWindows)
 {
     QVERIFY(m_window->close());
     m_window.reset();
     EnvironmentStartup::stop();
     startEnvironment();
-    m_window = showMainWindow(deferDebuggingWindows);
+    m_window = showMainWindow(deferHiddenWindows);
     QVERIFY(m_window);
 }
 
@@ -677,6 +689,33 @@ QStringList dockWindowNames(const AmbrelWindow &window)
     return names;
 }
 
+// The window's dock windows of the names, with their captions and their places in the
+// perspective.
+QList<NamedWindow> namedWindows(const AmbrelWindow &window,
+                                std::initializer_list<const char *> names,
+                                const QString &perspective)
+{
+    QList<NamedWindow> windows;
+    for (const char *name : names) {
+        if (auto *dock = window.findChild<QWidget *>(QLatin1String(name)))
+            windows.append({dock->objectName(),
+                            dock->windowTitle(),
+                            PerspectiveController::placement(dock, perspective)});
+    }
+    return windows;
+}
+
+// Opens the View menu's submenu of a kind of windows, by its title without the mnemonic.
+void openViewSubmenu(AmbrelWindow &window, const QString &title)
+{
+    auto *view = window.menuBar()->findChild<QMenu *>(QStringLiteral("ViewMenu"));
+    QVERIFY(view);
+    for (QAction *kind : view->actions()) {
+        if (kind->menu() && QString(kind->text()).remove(QLatin1Char('&')) == title)
+            emit kind->menu()->aboutToShow();
+    }
+}
+
 } // namespace
 
 // The debugger's windows, hidden by the perspective the window opens in, are made after it
@@ -716,32 +755,22 @@ void tst_WindowPerspectives::debuggingWindowsMadeLaterTakeTheirPlaces()
 // command. A window the user put in view in the opening perspective is made with the window.
 void tst_WindowPerspectives::debuggingWindowsAreMadeWhenWanted()
 {
-    struct Window
-    {
-        QString name;
-        QString caption;
-        QString placement;
-    };
-    QList<Window> debugging;
     const QStringList all = dockWindowNames(*m_window);
-    for (const char *name : {"locals-window",
-                             "Call Stack",
-                             "Threads",
-                             "Registers",
-                             "MemoryWindow",
-                             "Disassembly",
-                             "Symbols",
-                             "Call Graph",
-                             "immediate-window",
-                             "Execution Counts",
-                             "Trace",
-                             "FrameBufferWindow"}) {
-        auto *window = m_window->findChild<QWidget *>(QLatin1String(name));
-        QVERIFY2(window, name);
-        debugging.append({window->objectName(),
-                          window->windowTitle(),
-                          PerspectiveController::placement(window, QStringLiteral("Standard"))});
-    }
+    const QList<NamedWindow> debugging = namedWindows(*m_window,
+                                                      {"locals-window",
+                                                       "Call Stack",
+                                                       "Threads",
+                                                       "Registers",
+                                                       "MemoryWindow",
+                                                       "Disassembly",
+                                                       "Symbols",
+                                                       "Call Graph",
+                                                       "immediate-window",
+                                                       "Execution Counts",
+                                                       "Trace",
+                                                       "FrameBufferWindow"},
+                                                      QStringLiteral("Standard"));
+    QCOMPARE(debugging.size(), 12);
     m_window->setPerspective(QStringLiteral("Debug"));
     const QString debug = layoutText(*m_window);
     m_window->setPerspective(QStringLiteral("Standard"));
@@ -752,12 +781,7 @@ void tst_WindowPerspectives::debuggingWindowsAreMadeWhenWanted()
     const std::function<void(AmbrelWindow &)> wants[] = {
             [](AmbrelWindow &window) { window.setPerspective(QStringLiteral("Debug")); },
             [](AmbrelWindow &window) {
-                auto *view = window.menuBar()->findChild<QMenu *>(QStringLiteral("ViewMenu"));
-                QVERIFY(view);
-                for (QAction *kind : view->actions()) {
-                    if (kind->menu() && kind->text().contains(QLatin1String("Debugging")))
-                        emit kind->menu()->aboutToShow();
-                }
+                openViewSubmenu(window, QStringLiteral("Debugging Windows"));
             },
             [](AmbrelWindow &window) { window.windowResetLayout(); },
             [](AmbrelWindow &window) { window.reverseLayout(); },
@@ -768,7 +792,7 @@ void tst_WindowPerspectives::debuggingWindowsAreMadeWhenWanted()
             return;
         QVERIFY(!made(QStringLiteral("locals-window")));
         want(*m_window);
-        for (const Window &window : qAsConst(debugging))
+        for (const NamedWindow &window : debugging)
             QVERIFY2(made(window.name), qPrintable(window.name));
         QCOMPARE(dockWindowNames(*m_window), all);
         // The next start opens as this one did.
@@ -782,17 +806,76 @@ void tst_WindowPerspectives::debuggingWindowsAreMadeWhenWanted()
     compareLayouts(layoutText(*m_window), debug);
     m_window->setPerspective(QStringLiteral("Standard"));
 
-    for (const Window &window : qAsConst(debugging)) {
-        perspectiveStateProperty(QStringLiteral("Standard"), window.caption, window.placement)
+    madeWithTheWindowWhenInView(debugging, QStringLiteral("Standard"));
+}
+
+// A window of a kind made late that the user put in view in the opening perspective makes
+// the whole kind with the window.
+void tst_WindowPerspectives::madeWithTheWindowWhenInView(const QList<NamedWindow> &kind,
+                                                         const QString &perspective)
+{
+    for (const NamedWindow &window : kind) {
+        perspectiveStateProperty(perspective, window.caption, window.placement)
                 ->setValue(QStringLiteral("Show"));
         restart(true);
         if (QTest::currentTestFailed())
             return;
-        QVERIFY2(made(window.name), qPrintable(window.name));
-        QVERIFY(made(QStringLiteral("locals-window")));
-        perspectiveStateProperty(QStringLiteral("Standard"), window.caption, window.placement)
+        for (const NamedWindow &other : kind)
+            QVERIFY2(dockWindowNames(*m_window).contains(other.name),
+                     qPrintable(window.name + QStringLiteral(" in view, ") + other.name));
+        perspectiveStateProperty(perspective, window.caption, window.placement)
                 ->setValue(QStringLiteral("Hide"));
     }
+}
+
+// The dashboard hides the outline, the source browser and the find, references and terminal
+// windows too: they are made after the window shows, in their places, and before then by
+// whatever needs them. One the user put in view there is made with the window.
+void tst_WindowPerspectives::dashboardWindowsAreMadeLaterAndWhenWanted()
+{
+    const QString welcome = QString::fromLatin1(Perspectives::welcome);
+    m_window->setPerspective(welcome);
+    restart(false);
+    if (QTest::currentTestFailed())
+        return;
+    const QStringList all = dockWindowNames(*m_window);
+    const QStringList whole = windowText(*m_window);
+    const QList<NamedWindow> late = namedWindows(*m_window,
+                                                 {"outline-window",
+                                                  "source-browser",
+                                                  "find-window",
+                                                  "references-window",
+                                                  "terminal-emulator"},
+                                                 welcome);
+    QCOMPARE(late.size(), 5);
+    const auto made = [this](const QString &name) {
+        return dockWindowNames(*m_window).contains(name);
+    };
+    const std::function<void(AmbrelWindow &)> wants[] = {
+            [](AmbrelWindow &window) { window.buildDeferredWindows(); },
+            [](AmbrelWindow &window) { openViewSubmenu(window, QStringLiteral("Output Windows")); },
+            [](AmbrelWindow &window) {
+                FindParameters request;
+                request.findText = QStringLiteral("main");
+                window.startFind(request);
+            },
+            [](AmbrelWindow &window) { window.setPerspective(QStringLiteral("Standard")); },
+    };
+    for (const auto &want : wants) {
+        restart(true);
+        if (QTest::currentTestFailed())
+            return;
+        for (const NamedWindow &window : late)
+            QVERIFY2(!made(window.name), qPrintable(window.name));
+        want(*m_window);
+        for (const NamedWindow &window : late)
+            QVERIFY2(made(window.name), qPrintable(window.name));
+        QCOMPARE(dockWindowNames(*m_window), all);
+        if (&want == &wants[0])
+            QCOMPARE(windowText(*m_window), whole);
+        m_window->setPerspective(welcome);
+    }
+    madeWithTheWindowWhenInView(late, welcome);
 }
 
 #include "tst_windowperspectives.moc"

@@ -17,13 +17,13 @@
 
 #include <memory>
 
-inline std::unique_ptr<AmbrelWindow> showMainWindow(bool deferDebuggingWindows = false)
+inline std::unique_ptr<AmbrelWindow> showMainWindow(bool deferHiddenWindows = false)
 {
     AmbrelWindow::Options options;
     options.guiDescriptionFile
             = QStringLiteral(PROJECT_SOURCE_DIR "/src/mainwindow/mainwindow.xml");
     options.crashTests = false;
-    options.deferDebuggingWindows = deferDebuggingWindows;
+    options.deferHiddenWindows = deferHiddenWindows;
     auto window = std::make_unique<AmbrelWindow>(options);
     window->resize(1200, 800);
     window->show();

@@ -282,6 +282,7 @@ bool EditorPort::sourceBrowserSymbol(const QString &key,
 void EditorPort::showSourceBrowser()
 {
     // The window's docked source browser; showing it starts indexing once.
+    m_window->buildDeferredWindows();
     auto *browser = m_window->findChild<SourceBrowserWindow *>();
     if (!browser)
         return;
@@ -324,6 +325,7 @@ bool EditorPort::debugSymbolLocation(const QStringList &names, Bookmark *locatio
 void EditorPort::findReferences(const QString &key, const QString &spelling)
 {
     // The window's docked references window; it comes forward as the search starts.
+    m_window->buildDeferredWindows();
     if (auto *references = m_window->findChild<ReferencesWindow *>())
         references->findReferences(key, spelling);
 }
