@@ -840,6 +840,9 @@ void tst_WindowPerspectives::dashboardWindowsAreMadeLaterAndWhenWanted()
         return;
     const QStringList all = dockWindowNames(*m_window);
     const QStringList whole = windowText(*m_window);
+    m_window->setPerspective(QStringLiteral("Standard"));
+    const QStringList standard = windowText(*m_window);
+    m_window->setPerspective(welcome);
     const QList<NamedWindow> late = namedWindows(*m_window,
                                                  {"outline-window",
                                                   "source-browser",
@@ -873,6 +876,8 @@ void tst_WindowPerspectives::dashboardWindowsAreMadeLaterAndWhenWanted()
         QCOMPARE(dockWindowNames(*m_window), all);
         if (&want == &wants[0])
             QCOMPARE(windowText(*m_window), whole);
+        if (&want == &wants[3])
+            QCOMPARE(windowText(*m_window), standard);
         m_window->setPerspective(welcome);
     }
     madeWithTheWindowWhenInView(late, welcome);
