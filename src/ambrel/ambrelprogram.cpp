@@ -1,6 +1,7 @@
 #include "ambrel/ambrelprogram.h"
 
 #include "ambrel/crashhandler.h"
+#include "ambrel/fontconfigwarmup.h"
 #include "ambrel/instancechannel.h"
 #include "ambrel/pendingcrashreports.h"
 #include "ambrel/startupwatch.h"
@@ -82,6 +83,8 @@ int ambrelMain(int argc, char **argv)
     // The start fills some ten megabytes of heap before the window's first paint: in huge
     // pages that is a few page faults instead of thousands.
     Platform::reserveHugePageHeap(std::size_t(16) << 20);
+    // Fontconfig loads its configuration beside the display connection, on another core.
+    const FontConfigWarmUp fontConfig;
     // A start whose window is late says what it waits on.
     StartupWatch startup(std::chrono::seconds(10));
     startup.waitingOn("the display connection");

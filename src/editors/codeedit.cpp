@@ -143,7 +143,10 @@ CodeEdit::CodeEdit(QWidget *parent, const char *name, Qt::WindowFlags flags, int
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_InputMethodEnabled);
 
+    // The font loadSettings sets when the options name none, drawn as it will draw it: the
+    // faces measured here are the ones the editor keeps.
     m_textFont = defaultFont(10);
+    applyTextSizeStrategy(m_textFont);
     m_smallFont = m_textFont;
     m_smallFont.setPointSize(8);
     updateFontMetrics();

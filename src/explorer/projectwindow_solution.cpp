@@ -46,7 +46,9 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QTimer>
+#include <QWindow>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -75,11 +77,21 @@ constexpr int loadFailedLook = 37;
 const char deviceTreeFailure[] = "FATAL ERROR: Unable to parse input tree";
 const char cmakeErrorPrefix[] = "CMake Error at ";
 
-// The wait cursor for as long as it lives, taken back on every way out.
+// The wait cursor for as long as it lives, taken back on every way out. Only over a window on
+// the screen: a solution the command line loads before the main window is first painted shows
+// none, and the start does not load the cursor theme for it.
 class WaitCursor
 {
 public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    WaitCursor()
+    {
+        const QWindowList windows = QGuiApplication::topLevelWindows();
+        m_on = std::any_of(windows.begin(), windows.end(), [](const QWindow *window) {
+            return window->isExposed();
+        });
+        if (m_on)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
     ~WaitCursor() { restore(); }
     void restore()
     {
@@ -91,7 +103,7 @@ public:
     WaitCursor &operator=(const WaitCursor &) = delete;
 
 private:
-    bool m_on = true;
+    bool m_on = false;
 };
 
 // Sorting off and the tree's signals blocked while rows are made; both back on every way out.

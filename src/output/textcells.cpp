@@ -56,9 +56,15 @@ void TextCells::setFonts(const QFont &regular, const QFont &bold, int cellWidth)
     m_regular = unspaced(regular);
     m_bold = unspaced(bold);
     m_measured = true;
+    m_asciiMeasured = false;
     m_cache.clear();
-    // The log views mostly share their fonts, and each of the 95 printable characters takes
-    // four text layouts: the table is made once per pair of fonts and cell width.
+}
+
+void TextCells::measureAscii() const
+{
+    m_asciiMeasured = true;
+    // The log views mostly share their fonts: the table is made once per pair of fonts and
+    // cell width.
     static thread_local QHash<QString, std::array<Entry, 128>> asciiTables;
     const QString key = metricsKey(m_regular) + QLatin1Char('\n') + metricsKey(m_bold)
                         + QLatin1Char('\n') + QString::number(m_cellWidth);
@@ -67,6 +73,9 @@ void TextCells::setFonts(const QFont &regular, const QFont &bold, int cellWidth)
         m_ascii = known.value();
         return;
     }
+    const QFontMetricsF regular(m_regular);
+    const QFontMetricsF bold(m_bold);
+    const Spacing spacing = spacingOf(regular, bold);
     for (int c = 0; c < 128; ++c) {
         Entry &e = m_ascii[size_t(c)];
         if (c < 0x20 || c == 0x7f) {
@@ -75,10 +84,21 @@ void TextCells::setFonts(const QFont &regular, const QFont &bold, int cellWidth)
             e.onGrid = false;
             e.advance = 0;
         } else {
-            e = measure(QString(QChar(c)));
+            // A lone printable ASCII character advances by its glyph's advance: no shaping
+            // changes it, and the glyph is measured without laying out a text.
+            e = measured(
+                    regular.horizontalAdvance(QChar(c)), bold.horizontalAdvance(QChar(c)), spacing);
         }
     }
     asciiTables.insert(key, m_ascii);
+}
+
+TextCells::Spacing TextCells::spacingOf(const QFontMetricsF &regular,
+                                        const QFontMetricsF &bold) const
+{
+    // What each font's spacing adds to every character: the rest of the whole-pixel cell.
+    return {m_cellWidth - regular.horizontalAdvance(QLatin1Char(' ')),
+            m_cellWidth - bold.horizontalAdvance(QLatin1Char(' '))};
 }
 
 TextCells::Entry TextCells::measure(const QString &character) const
@@ -95,11 +115,15 @@ TextCells::Entry TextCells::measure(const QString &character) const
     }
     const QFontMetricsF regular(m_regular);
     const QFontMetricsF bold(m_bold);
-    // What each font's spacing adds to every character: the rest of the whole-pixel cell.
-    const qreal regularSpacing = m_cellWidth - regular.horizontalAdvance(QLatin1Char(' '));
-    const qreal boldSpacing = m_cellWidth - bold.horizontalAdvance(QLatin1Char(' '));
-    const qreal regularAdvance = regular.horizontalAdvance(character);
-    const qreal boldAdvance = bold.horizontalAdvance(character);
+    return measured(regular.horizontalAdvance(character),
+                    bold.horizontalAdvance(character),
+                    spacingOf(regular, bold));
+}
+
+TextCells::Entry
+TextCells::measured(qreal regularAdvance, qreal boldAdvance, const Spacing &spacing) const
+{
+    Entry e;
     e.advance = qMax(regularAdvance, boldAdvance);
     if (e.advance <= 0.01) {
         e.cells = 0;
@@ -108,8 +132,8 @@ TextCells::Entry TextCells::measure(const QString &character) const
     // A little tolerance, so that rounding in the metrics does not make a cell and a hair
     // into two cells.
     e.cells = quint8(qBound(1, qCeil(e.advance / m_cellWidth - 0.02), 255));
-    e.onGrid = e.cells == 1 && qAbs(regularAdvance + regularSpacing - m_cellWidth) < 0.05
-               && qAbs(boldAdvance + boldSpacing - m_cellWidth) < 0.05;
+    e.onGrid = e.cells == 1 && qAbs(regularAdvance + spacing.regular - m_cellWidth) < 0.05
+               && qAbs(boldAdvance + spacing.bold - m_cellWidth) < 0.05;
     return e;
 }
 
@@ -138,6 +162,6 @@ qreal TextCells::advance(const QChar *text, int length, int position) const
 {
     const char16_t u = text[position].unicode();
     if (u < 128)
-        return m_ascii[u].advance;
+        return ascii()[u].advance;
     return entry(text, length, position).advance;
 }

@@ -6,6 +6,8 @@
 
 #include <array>
 
+class QFontMetricsF;
+
 // How many display cells each character takes in a text log view's font. A cell is the
 // advance of a blank in whole pixels; a character takes as many cells as its real advance
 // needs (wide characters two or more, combining marks and zero-width characters none), so
@@ -18,8 +20,9 @@ public:
     // One cell per character until fonts are set.
     TextCells();
 
-    // Measures against the fonts a view paints with (the bold one may be wider), both already
-    // spaced so that a blank advances exactly cellWidth pixels.
+    // Measures against the fonts a view paints with (the bold one may be wider); their letter
+    // spacing is left out, since a blank advances exactly cellWidth pixels in the spaced fonts.
+    // The fonts are measured when a character is first asked about, not here.
     void setFonts(const QFont &regular, const QFont &bold, int cellWidth);
     int cellWidth() const { return m_cellWidth; }
 
@@ -29,7 +32,7 @@ public:
     {
         const char16_t u = text[position].unicode();
         if (u < 128)
-            return m_ascii[u].cells;
+            return ascii()[u].cells;
         return entry(text, length, position).cells;
     }
     // Whether the character, drawn within a run of the spaced font, advances exactly its
@@ -38,7 +41,7 @@ public:
     {
         const char16_t u = text[position].unicode();
         if (u < 128)
-            return m_ascii[u].onGrid;
+            return ascii()[u].onGrid;
         return entry(text, length, position).onGrid;
     }
     // The character's real advance in pixels, for placing it in the middle of its cells.
@@ -52,6 +55,22 @@ private:
         qreal advance = 0;
     };
 
+    // The printable ASCII characters' entries, measured on the first call after setFonts.
+    const std::array<Entry, 128> &ascii() const
+    {
+        if (!m_asciiMeasured)
+            measureAscii();
+        return m_ascii;
+    }
+    void measureAscii() const;
+    // What each font's letter spacing adds to every character to fill the cell.
+    struct Spacing
+    {
+        qreal regular;
+        qreal bold;
+    };
+    Spacing spacingOf(const QFontMetricsF &regular, const QFontMetricsF &bold) const;
+    Entry measured(qreal regularAdvance, qreal boldAdvance, const Spacing &spacing) const;
     const Entry &entry(const QChar *text, int length, int position) const;
     Entry measure(const QString &character) const;
 
@@ -59,6 +78,7 @@ private:
     bool m_measured = false;
     QFont m_regular;
     QFont m_bold;
-    std::array<Entry, 128> m_ascii;
+    mutable bool m_asciiMeasured = true;
+    mutable std::array<Entry, 128> m_ascii;
     mutable QHash<uint, Entry> m_cache;
 };

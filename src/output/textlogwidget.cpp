@@ -695,12 +695,8 @@ void TextLogWidget::setTextFont(const QFont &font)
         variant = font;
         variant.setWeight(i & 1 ? 75 : 50);
         variant.setUnderline(i & 2);
-        // A blank's advance is fractional in most fonts; spacing the letters by the rest of
-        // the whole-pixel cell keeps long runs on the cell grid that the cursor, the
-        // selection and the mouse use.
-        const qreal advance = QFontMetricsF(variant).horizontalAdvance(QLatin1Char(' '));
-        variant.setLetterSpacing(QFont::AbsoluteSpacing, m_charWidth - advance);
     }
+    m_fontsSpaced = false;
     m_cells.setFonts(m_fonts[0], m_fonts[1], m_charWidth);
     remeasureLines();
     if (m_verticalBar) {
@@ -733,6 +729,16 @@ void TextLogWidget::remeasureLines()
 
 const QFont &TextLogWidget::attributeFont(quint8 attributes) const
 {
+    if (!m_fontsSpaced) {
+        m_fontsSpaced = true;
+        for (QFont &variant : m_fonts) {
+            // A blank's advance is fractional in most fonts; spacing the letters by the rest
+            // of the whole-pixel cell keeps long runs on the cell grid that the cursor, the
+            // selection and the mouse use.
+            const qreal advance = QFontMetricsF(variant).horizontalAdvance(QLatin1Char(' '));
+            variant.setLetterSpacing(QFont::AbsoluteSpacing, m_charWidth - advance);
+        }
+    }
     return m_fonts[size_t((attributes & AnsiText::Bold ? 1 : 0)
                           | (attributes & AnsiText::Underline ? 2 : 0))];
 }

@@ -320,8 +320,10 @@ private:
     QString m_dropNotice;
     qint64 m_droppedLines = 0;
     std::array<QColor, 16> m_palette;
-    // The widget font in the four weight and underline combinations.
-    std::array<QFont, 4> m_fonts;
+    // The widget font in the four weight and underline combinations, spaced onto the cell
+    // grid when first painted with (which measures the bold face).
+    mutable std::array<QFont, 4> m_fonts;
+    mutable bool m_fontsSpaced = false;
     // The cells each character takes in the font.
     TextCells m_cells;
 };

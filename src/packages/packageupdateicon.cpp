@@ -5,25 +5,58 @@
 #include "packages/packagesystempackagelist.h"
 #include "widgets/imagecatalogue.h"
 
+#include <QEvent>
 #include <QIcon>
 #include <QPixmap>
 
-void makeStatusIndicator(QToolButton *button, const QPixmap &picture)
+namespace {
+
+// Gives an indicator its picture and icon size as it first shows, then goes.
+class IndicatorPicture : public QObject
+{
+public:
+    IndicatorPicture(QToolButton *button, QPixmap *(*picture)())
+        : QObject(button)
+        , m_button(button)
+        , m_picture(picture)
+    {
+        button->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_button && event->type() == QEvent::Show) {
+            m_button->removeEventFilter(this);
+            const QPixmap &picture = *m_picture();
+            m_button->setIcon(QIcon(picture));
+            if (!picture.isNull())
+                m_button->setIconSize(picture.size());
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QToolButton *m_button;
+    QPixmap *(*m_picture)();
+};
+
+} // namespace
+
+void makeStatusIndicator(QToolButton *button, QPixmap *(*picture)())
 {
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
     button->setCursor(Qt::PointingHandCursor);
-    button->setIcon(QIcon(picture));
-    if (!picture.isNull())
-        button->setIconSize(picture.size());
     button->hide();
+    new IndicatorPicture(button, picture);
 }
 
 PackageUpdateIcon::PackageUpdateIcon(QWidget *parent)
     : QToolButton(parent)
 {
     setObjectName(QStringLiteral("package-update-icon"));
-    makeStatusIndicator(this, *packagePixmap());
+    makeStatusIndicator(this, &packagePixmap);
 }
 
 void PackageUpdateIcon::refresh()

@@ -5,9 +5,10 @@
 
 class QPixmap;
 
-// Makes the button a status-bar indicator: flat, with the picture, never taking the focus,
-// hidden until it has something to say.
-void makeStatusIndicator(QToolButton *button, const QPixmap &picture);
+// Makes the button a status-bar indicator: flat, with the accessor's picture, never taking the
+// focus, hidden until it has something to say. Most indicators never show: the picture is
+// made when the button first shows.
+void makeStatusIndicator(QToolButton *button, QPixmap *(*picture)());
 
 // The status-bar button that says installed packages have newer versions on offer. It shows
 // itself while the package list holds at least one installed package whose offered version is

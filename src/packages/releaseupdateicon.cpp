@@ -60,7 +60,7 @@ ReleaseUpdateIcon::ReleaseUpdateIcon(QWidget *parent)
     , m_listAddress(QString::fromLatin1(vendorWebAddress()) + QLatin1String("releases.xml"))
 {
     setObjectName(QStringLiteral("release-update-icon"));
-    makeStatusIndicator(this, *packageUpdatePixmap());
+    makeStatusIndicator(this, &packageUpdatePixmap);
     connect(this, &QToolButton::clicked, this, &ReleaseUpdateIcon::openOffer);
 }
 

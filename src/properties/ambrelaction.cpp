@@ -75,9 +75,9 @@ void registerAction(QObject *object)
     const int colon = name.indexOf(QLatin1Char(':'));
     actionDictionary().insert(colon >= 0 ? name.left(colon) : name, object);
     QObject::connect(object,
-                     SIGNAL(destroyed(QObject *)),
+                     &QObject::destroyed,
                      &dictionaryGuard(),
-                     SLOT(forget(QObject *)),
+                     &DictionaryGuard::forget,
                      Qt::UniqueConnection);
 }
 

@@ -99,11 +99,7 @@ class ContainerGuard : public QObject
 public:
     void watch(QObject *object)
     {
-        connect(object,
-                SIGNAL(destroyed(QObject *)),
-                this,
-                SLOT(forget(QObject *)),
-                Qt::UniqueConnection);
+        connect(object, &QObject::destroyed, this, &ContainerGuard::forget, Qt::UniqueConnection);
     }
 
 public slots:
@@ -228,7 +224,7 @@ bool GUIBuilder::loadMessagesFromData(const QByteArray &data, QString *errorText
 bool GUIBuilder::loadDescription(const QString &fileName, QString *errorText)
 {
     try {
-        m_description = loadXmlDocument(fileName, 0);
+        setDescription(loadXmlDocument(fileName, 0));
         return true;
     } catch (const HException &e) {
         if (errorText)
@@ -252,7 +248,11 @@ int GUIBuilder::populateFromDefinition(QWidget *widget, const QString &name)
                       + QStringLiteral(" is used within itself."));
         return 0;
     }
-    const QDomElement definition = findDefineElement(m_description.firstChild(), name);
+    if (!m_definitionsIndexed) {
+        m_definitions = defineElements(m_description.firstChild());
+        m_definitionsIndexed = true;
+    }
+    const QDomElement definition = m_definitions.value(name);
     const bool toolBar = widget->inherits(ClassName::AmbrelToolBar);
     if (!definition.isNull()) {
         if (definition.hasAttribute(QStringLiteral("caption")))

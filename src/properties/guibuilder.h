@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDomDocument>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -59,7 +60,11 @@ public:
     // every framework document is read; on failure the description stays as it was and the
     // reason is in errorText.
     bool loadDescription(const QString &fileName, QString *errorText = nullptr);
-    void setDescription(const QDomDocument &description) { m_description = description; }
+    void setDescription(const QDomDocument &description)
+    {
+        m_description = description;
+        m_definitionsIndexed = false;
+    }
     const QDomDocument &description() const { return m_description; }
 
     // Fills a menu bar, tool bar, context menu or strip from the named definition; notes
@@ -112,6 +117,9 @@ private:
     void recordContainer(QObject *object, QWidget *container);
 
     QDomDocument m_description;
+    // The description's definitions by name, made when the first one is populated.
+    QHash<QString, QDomElement> m_definitions;
+    bool m_definitionsIndexed = false;
     MessageTable m_messages;
     QMap<int, PropertyValue *> m_booleanValues;
     QMap<int, QPointer<QWidget>> m_booleanMenus;

@@ -100,6 +100,9 @@ public:
         : m_picture(picture)
         , m_iconOf(iconOf)
     {}
+    explicit DeferredPictureEngine(QIcon *(*icon)())
+        : m_madeIcon(icon)
+    {}
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
     {
@@ -117,21 +120,30 @@ public:
     {
         return icon().availableSizes(mode, state);
     }
-    QIconEngine *clone() const override { return new DeferredPictureEngine(m_picture, m_iconOf); }
+    QIconEngine *clone() const override
+    {
+        return m_madeIcon ? new DeferredPictureEngine(m_madeIcon)
+                          : new DeferredPictureEngine(m_picture, m_iconOf);
+    }
 
 private:
     const QIcon &icon() const
     {
         if (!m_made) {
-            const QPixmap &picture = *m_picture();
-            m_icon = m_iconOf ? m_iconOf(picture) : QIcon(picture);
+            if (m_madeIcon) {
+                m_icon = *m_madeIcon();
+            } else {
+                const QPixmap &picture = *m_picture();
+                m_icon = m_iconOf ? m_iconOf(picture) : QIcon(picture);
+            }
             m_made = true;
         }
         return m_icon;
     }
 
-    QPixmap *(*m_picture)();
-    QIcon (*m_iconOf)(const QPixmap &);
+    QPixmap *(*m_picture)() = nullptr;
+    QIcon (*m_iconOf)(const QPixmap &) = nullptr;
+    QIcon *(*m_madeIcon)() = nullptr;
     mutable QIcon m_icon;
     mutable bool m_made = false;
 };
@@ -141,6 +153,11 @@ private:
 QIcon deferredIcon(QPixmap *(*picture)(), QIcon (*iconOf)(const QPixmap &))
 {
     return QIcon(new DeferredPictureEngine(picture, iconOf));
+}
+
+QIcon deferredIcon(QIcon *(*icon)())
+{
+    return QIcon(new DeferredPictureEngine(icon));
 }
 
 QIcon *multiSizeIcon(QIcon *&slot, QPixmap *(&pictureSlots)[3], const IconSource (&sources)[3])

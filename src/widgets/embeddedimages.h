@@ -35,6 +35,8 @@ QIcon *multiSizeIcon(QIcon *&slot, QPixmap *(&pictureSlots)[3], const IconSource
 // for a themed one, the desktop theme's lookups) until it shows. The icon is made of the
 // picture by iconOf when given, else as QIcon(picture). The icon is never null.
 QIcon deferredIcon(QPixmap *(*picture)(), QIcon (*iconOf)(const QPixmap &) = nullptr);
+// The same for an accessor of a whole icon (a multi-size one).
+QIcon deferredIcon(QIcon *(*icon)());
 } // namespace EmbeddedImages
 
 // Message levels, 32x32: glossy shields on a transparent background.

@@ -398,6 +398,9 @@ void TestXmlPPDom::findDefineElement()
     const QDomElement found = ::findDefineElement(document.documentElement(), name);
     QCOMPARE(found.attribute(QStringLiteral("id")), expected);
     QCOMPARE(found.isNull(), expected.isEmpty());
+    // The index by name holds the same element.
+    const QDomElement indexed = ::defineElements(document.documentElement()).value(name);
+    QCOMPARE(indexed, found);
 }
 
 void TestXmlPPDom::combinations()

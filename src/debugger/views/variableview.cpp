@@ -739,11 +739,11 @@ void VariableView::makeActions()
 {
     auto *formats = new Q3ActionGroup(this, nullptr, true);
     auto *displays = new Q3ActionGroup(this, nullptr, true);
-    const QIcon formatIcons[] = {*binaryIcon(),
-                                 *octalIcon(),
-                                 *signedDecimalIcon(),
-                                 *decimalIcon(),
-                                 *hexadecimalIcon(),
+    const QIcon formatIcons[] = {EmbeddedImages::deferredIcon(&binaryIcon),
+                                 EmbeddedImages::deferredIcon(&octalIcon),
+                                 EmbeddedImages::deferredIcon(&signedDecimalIcon),
+                                 EmbeddedImages::deferredIcon(&decimalIcon),
+                                 EmbeddedImages::deferredIcon(&hexadecimalIcon),
                                  EmbeddedImages::deferredIcon(&charVariablePixmap)};
     QPixmap *(*const displayPictures[])() = {&stringVariablePixmap,
                                              &arrayVariablePixmap,

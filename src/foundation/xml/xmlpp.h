@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDomDocument>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -89,3 +90,5 @@ void appendCombinations(const QList<QStringList> &lists,
 // The first element in document order, from node on through its following siblings, whose tag
 // begins with "define" and whose "name" is the name; a null element when there is none.
 QDomElement findDefineElement(const QDomNode &node, const QString &name);
+// Every element findDefineElement finds from node, by name.
+QHash<QString, QDomElement> defineElements(const QDomNode &node);

@@ -440,25 +440,54 @@ void expandAttributeMacros(QDomNode node, const XmlPP::Variables &variables)
     }
 }
 
-QDomElement findDefineElement(const QDomNode &node, const QString &name)
+namespace {
+
+// Calls visit with each element from node on, depth first in document order through its
+// following siblings, whose tag begins with "define" and which has a "name", until visit
+// returns true. The way back up is kept in a list rather than on the stack.
+template<typename Visit>
+void walkDefineElements(const QDomNode &node, Visit visit)
 {
-    // Depth first in document order, from the node on through its following siblings, with
-    // the way back up kept in a list rather than on the stack.
     std::vector<QDomNode> resume;
     QDomNode current = node;
     for (;;) {
         while (current.isNull()) {
             if (resume.empty())
-                return QDomElement();
+                return;
             current = resume.back();
             resume.pop_back();
         }
         const QDomElement element = current.toElement();
         if (!element.isNull() && element.tagName().startsWith(QLatin1String("define"))
-            && element.hasAttribute(QStringLiteral("name"))
-            && element.attribute(QStringLiteral("name")) == name)
-            return element;
+            && element.hasAttribute(QStringLiteral("name")) && visit(element))
+            return;
         resume.push_back(current.nextSibling());
         current = current.firstChild();
     }
+}
+
+} // namespace
+
+QDomElement findDefineElement(const QDomNode &node, const QString &name)
+{
+    QDomElement found;
+    walkDefineElements(node, [&](const QDomElement &element) {
+        if (element.attribute(QStringLiteral("name")) != name)
+            return false;
+        found = element;
+        return true;
+    });
+    return found;
+}
+
+QHash<QString, QDomElement> defineElements(const QDomNode &node)
+{
+    QHash<QString, QDomElement> byName;
+    walkDefineElements(node, [&](const QDomElement &element) {
+        const QString name = element.attribute(QStringLiteral("name"));
+        if (!byName.contains(name))
+            byName.insert(name, element);
+        return false;
+    });
+    return byName;
 }
