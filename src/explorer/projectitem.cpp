@@ -31,6 +31,7 @@
 #include <QIcon>
 #include <QPainter>
 #include <QRegExp>
+#include <QVector>
 
 #include <list>
 #include <typeinfo>
@@ -120,10 +121,20 @@ const QPixmap *measuredPicture = nullptr;
 
 bool isFavouriteFile(const QString &name)
 {
-    for (const QString &pattern : ExplorerOptions::current().favouriteFilePatterns) {
-        if (pattern.isEmpty())
-            continue;
-        const QRegExp expression(pattern, Qt::CaseSensitive, QRegExp::Wildcard);
+    // The patterns are made into expressions once for each list: every file of a solution is
+    // matched against them as its row is made.
+    static thread_local QStringList madeFrom;
+    static thread_local QVector<QRegExp> expressions;
+    const QStringList &patterns = ExplorerOptions::current().favouriteFilePatterns;
+    if (expressions.isEmpty() || patterns != madeFrom) {
+        madeFrom = patterns;
+        expressions.clear();
+        for (const QString &pattern : patterns) {
+            if (!pattern.isEmpty())
+                expressions.append(QRegExp(pattern, Qt::CaseSensitive, QRegExp::Wildcard));
+        }
+    }
+    for (const QRegExp &expression : qAsConst(expressions)) {
         if (expression.indexIn(name) >= 0)
             return true;
     }

@@ -68,6 +68,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -453,6 +454,11 @@ void AmbrelWindow::buildActions(const QString &guiDescriptionFile)
                                                   QString::fromLatin1(actionsDefinition));
     actionTable().clear();
     QList<QAction *> crashTests;
+    // The window's methods by signature, the most derived class's last: two hundred commands
+    // each name one.
+    QHash<QByteArray, int> methods;
+    for (int i = 0; i < metaObject()->methodCount(); ++i)
+        methods.insert(metaObject()->method(i).methodSignature(), i);
     for (const ActionTable::Row &row : ActionTable::readRows(definition, &m_guiErrors)) {
         auto *existing = qobject_cast<AmbrelAction *>(actionDictionary().find(row.name));
         if (existing && row.slot.isEmpty()) {
@@ -489,8 +495,12 @@ void AmbrelWindow::buildActions(const QString &guiDescriptionFile)
                                      + QByteArray(row.toggle        ? "(bool)"
                                                   : row.hasArgument ? "(int)"
                                                                     : "()");
-        const int index = metaObject()->indexOfMethod(
-                QMetaObject::normalizedSignature(signature.constData()).constData());
+        const auto known = methods.constFind(signature);
+        const int index = known != methods.constEnd()
+                                  ? known.value()
+                                  : metaObject()->indexOfMethod(
+                                          QMetaObject::normalizedSignature(signature.constData())
+                                                  .constData());
         if (index < 0) {
             m_guiErrors.append(
                     QStringLiteral("action table: %1 names no slot %2").arg(row.name, row.slot));
