@@ -36,6 +36,7 @@
 #include "projects/solutionloaderror.h"
 #include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"
+#include "properties/waitcursor.h"
 #include "widgets/ambrellineargradient.h"
 #include "widgets/ambrelmessagebox.h"
 #include "widgets/mainwindowinterface.h"
@@ -50,6 +51,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -80,30 +82,21 @@ const char cmakeErrorPrefix[] = "CMake Error at ";
 // The wait cursor for as long as it lives, taken back on every way out. Only over a window on
 // the screen: a solution the command line loads before the main window is first painted shows
 // none, and the start does not load the cursor theme for it.
-class WaitCursor
+class ShownWaitCursor
 {
 public:
-    WaitCursor()
+    ShownWaitCursor()
     {
         const QWindowList windows = QGuiApplication::topLevelWindows();
-        m_on = std::any_of(windows.begin(), windows.end(), [](const QWindow *window) {
-            return window->isExposed();
-        });
-        if (m_on)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
+        if (std::any_of(windows.begin(), windows.end(), [](const QWindow *window) {
+                return window->isExposed();
+            }))
+            m_cursor.emplace();
     }
-    ~WaitCursor() { restore(); }
-    void restore()
-    {
-        if (m_on)
-            QApplication::restoreOverrideCursor();
-        m_on = false;
-    }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
+    void restore() { m_cursor.reset(); }
 
 private:
-    bool m_on = false;
+    std::optional<WaitCursor> m_cursor;
 };
 
 // Sorting off and the tree's signals blocked while rows are made; both back on every way out.
@@ -321,7 +314,7 @@ bool ProjectWindow::openSolution(QString &fileName, ProjectLoadProgressInterface
     ExplorerMainWindow &explorerWindow = Service<ExplorerMainWindow>::get();
     ProjectWindowProjectFileNotFoundErrorHandler notFound;
     ProjectWindowTemplateNotFoundErrorHandler templates;
-    WaitCursor cursor;
+    ShownWaitCursor cursor;
     explorerWindow.clearAndShowBuildLog();
     // The rows of the solution shown now must not outlive its elements, which the load lets go.
     dropRows();

@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QStringList>
 
+#include <functional>
+
 namespace EmbeddedImages {
 
 QPixmap *singlePicture(QPixmap *&slot, const unsigned char *bytes, unsigned int length)
@@ -96,12 +98,8 @@ namespace {
 class DeferredPictureEngine : public QIconEngine
 {
 public:
-    DeferredPictureEngine(QPixmap *(*picture)(), QIcon (*iconOf)(const QPixmap &))
-        : m_picture(picture)
-        , m_iconOf(iconOf)
-    {}
-    explicit DeferredPictureEngine(QIcon *(*icon)())
-        : m_madeIcon(icon)
+    explicit DeferredPictureEngine(std::function<QIcon()> make)
+        : m_make(std::move(make))
     {}
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
@@ -120,30 +118,19 @@ public:
     {
         return icon().availableSizes(mode, state);
     }
-    QIconEngine *clone() const override
-    {
-        return m_madeIcon ? new DeferredPictureEngine(m_madeIcon)
-                          : new DeferredPictureEngine(m_picture, m_iconOf);
-    }
+    QIconEngine *clone() const override { return new DeferredPictureEngine(m_make); }
 
 private:
     const QIcon &icon() const
     {
         if (!m_made) {
-            if (m_madeIcon) {
-                m_icon = *m_madeIcon();
-            } else {
-                const QPixmap &picture = *m_picture();
-                m_icon = m_iconOf ? m_iconOf(picture) : QIcon(picture);
-            }
+            m_icon = m_make();
             m_made = true;
         }
         return m_icon;
     }
 
-    QPixmap *(*m_picture)() = nullptr;
-    QIcon (*m_iconOf)(const QPixmap &) = nullptr;
-    QIcon *(*m_madeIcon)() = nullptr;
+    std::function<QIcon()> m_make;
     mutable QIcon m_icon;
     mutable bool m_made = false;
 };
@@ -152,12 +139,15 @@ private:
 
 QIcon deferredIcon(QPixmap *(*picture)(), QIcon (*iconOf)(const QPixmap &))
 {
-    return QIcon(new DeferredPictureEngine(picture, iconOf));
+    return QIcon(new DeferredPictureEngine([picture, iconOf] {
+        const QPixmap &made = *picture();
+        return iconOf ? iconOf(made) : QIcon(made);
+    }));
 }
 
 QIcon deferredIcon(QIcon *(*icon)())
 {
-    return QIcon(new DeferredPictureEngine(icon));
+    return QIcon(new DeferredPictureEngine([icon] { return *icon(); }));
 }
 
 QIcon *multiSizeIcon(QIcon *&slot, QPixmap *(&pictureSlots)[3], const IconSource (&sources)[3])
