@@ -26,6 +26,8 @@ public:
     static DiskStamp of(const QString &path);
     // The state of an open file, by its descriptor: what was read is what is stamped.
     static DiskStamp ofDescriptor(int descriptor);
+    // The state a stat reported; what is no regular file gives a stamp that exists() denies.
+    static DiskStamp fromStatus(const struct stat *status);
 
     bool exists() const { return m_exists; }
     qint64 size() const { return m_size; }
@@ -38,8 +40,6 @@ public:
     bool operator!=(const DiskStamp &other) const { return !(*this == other); }
 
 private:
-    static DiskStamp fromStatus(const struct stat *status);
-
     bool m_exists = false;
     qint64 m_size = -1;
     qint64 m_seconds = 0;

@@ -1,5 +1,7 @@
 #include "editcore/documentfile.h"
 
+#include "foundation/fileutils.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -102,8 +104,10 @@ bool writeProduced(int fd,
     }
 }
 
-// A new file beside the target that nobody else can have made or opened: owner-only until
-// its permissions are set.
+// A new file beside the target that nobody else can have made or opened, owner-only until
+// its permissions are set, for the copy of the old bytes an in-place write keeps: named apart
+// from the replacements a save renames into place (makeSaveSibling), since a copy kept after
+// a failed write holds the user's bytes and is never tidied away.
 int makeSibling(const QString &target, QString &name)
 {
     const QString directory = parentOf(target);
@@ -152,7 +156,7 @@ bool copyFile(const QString &source, const QString &target)
         return false;
     struct stat status = {};
     QString temporary;
-    const int out = ::fstat(in, &status) == 0 ? makeSibling(target, temporary) : -1;
+    const int out = ::fstat(in, &status) == 0 ? makeSaveSibling(target, temporary) : -1;
     if (out < 0) {
         ::close(in);
         return false;
@@ -386,8 +390,10 @@ write(const QString &path, const ByteProducer &produce, int backupGenerations, b
     if (existed && status.st_nlink > 1)
         return writeInPlace(target, produce, backupGenerations, readsTarget);
 
+    // What a save that died half way left beside the file goes before it could fill the disk.
+    removeStaleSaveSiblings(target);
     QString temporary;
-    const int fd = makeSibling(target, temporary);
+    const int fd = makeSaveSibling(target, temporary);
     // A file the user may write in a folder the user may not: written in place.
     if (fd < 0 && existed && (errno == EACCES || errno == EPERM || errno == EROFS))
         return writeInPlace(target, produce, backupGenerations, readsTarget);

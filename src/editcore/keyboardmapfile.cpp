@@ -1,5 +1,6 @@
 #include "editcore/keyboardmapfile.h"
 
+#include "editcore/documentfile.h"
 #include "foundation/directories.h"
 #include "foundation/fileutils.h"
 #include "foundation/textutils.h"
@@ -124,7 +125,9 @@ bool saveKeyboardMap(const QString &fileName, const KeyboardMap &map, QString *e
             *errorText = QStringLiteral("Cannot make the folder %1").arg(folder);
         return false;
     }
-    if (!saveFileWhole(fileName, keyboardMapDocument(map))) {
+    // A map is the user's own file, kept where the user may have linked it from: saved
+    // through a link to its target.
+    if (!saveFileWhole(DocumentFile::resolvedTarget(fileName), keyboardMapDocument(map))) {
         if (errorText)
             *errorText = QStringLiteral("Cannot write the keyboard map %1").arg(fileName);
         return false;

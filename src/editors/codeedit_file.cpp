@@ -182,6 +182,7 @@ quint64 newestSerial(const CodeEditModel &model)
 
 qint64 CodeEdit::lazyReadThreshold = qint64(8) << 20;
 qint64 CodeEdit::savePieceSize = qint64(4) << 20;
+qint64 CodeEdit::saveProgressInterval = 200;
 
 // File name --------------------------------------------------------------------------------
 
@@ -693,7 +694,7 @@ bool CodeEdit::writeFile(const Path &target, int generations)
         }
         piece = encoder.finish();
         finished = next >= count;
-        if (clock.elapsed() - shownAt >= 200) {
+        if (clock.elapsed() - shownAt >= saveProgressInterval) {
             shownAt = clock.elapsed();
             emit message(QStringLiteral("Saving %1: %2%")
                                  .arg(shownName)

@@ -5,10 +5,15 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QIODevice>
+#include <QList>
+#include <QStringList>
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
+#include <functional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -365,7 +370,15 @@ namespace {
 // opening a FIFO for reading waits for a writer, so the open itself must not block.
 FileReadResult openRegularFile(const QString &path, int *fd, qint64 *size)
 {
-    *fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    *fd = -1;
+    const QByteArray name = QFile::encodeName(path);
+    // Opening a device can act on it (a tape rewinds, a terminal becomes the controlling
+    // one): what is no regular file is not opened at all. The check after the open catches a
+    // file swapped in between.
+    struct stat before;
+    if (::stat(name.constData(), &before) == 0 && !S_ISREG(before.st_mode))
+        return FileReadResult::NotRegular;
+    *fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (*fd < 0)
         return FileReadResult::CannotOpen;
     struct stat status;
@@ -469,21 +482,136 @@ QString fileReadProblem(FileReadResult result, const QString &path, qint64 maxim
     return QString();
 }
 
+namespace {
+
+// Writes a temporary file beside path with write(fd) and renames it over path, as
+// saveFileWhole describes.
+bool saveThroughSibling(const QString &path, const std::function<bool(int)> &write)
+{
+    const QByteArray name = systemName(path);
+    struct stat existing = {};
+    const bool exists = ::lstat(name.constData(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode)) {
+        errno = EISDIR;
+        return false;
+    }
+    // A file the user made read-only stays as it is.
+    if (exists && S_ISREG(existing.st_mode) && ::access(name.constData(), W_OK) != 0)
+        return false;
+    removeStaleSaveSiblings(path);
+    QString temporary;
+    const int fd = makeSaveSibling(path, temporary);
+    if (fd < 0)
+        return false;
+    const QByteArray temporaryName = systemName(temporary);
+    // Only a regular file hands on its permissions; what a link names is not looked at.
+    const mode_t mode = exists && S_ISREG(existing.st_mode) ? existing.st_mode & 07777
+                                                            : 0666 & ~creationMask();
+    bool ok = ::fchmod(fd, mode) == 0 && write(fd) && ::fsync(fd) == 0;
+    // A failed close can be the first report of a lost write (full disk, network file).
+    if (::close(fd) != 0)
+        ok = false;
+    // The rename replaces the name itself: a link there goes, its target is left alone.
+    if (ok)
+        ok = ::rename(temporaryName.constData(), name.constData()) == 0;
+    if (!ok) {
+        const int error = errno;
+        ::unlink(temporaryName.constData());
+        errno = error;
+    }
+    return ok;
+}
+
+} // namespace
+
 bool saveFileWhole(const QString &path, const QByteArray &data)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    qint64 written = 0;
-    while (written < data.size()) {
-        const qint64 count = file.write(data.constData() + written, data.size() - written);
-        if (count <= 0) {
-            file.cancelWriting();
-            return false;
+    return saveThroughSibling(path, [&data](int fd) {
+        return writeAllToDescriptor(fd, data.constData(), data.size());
+    });
+}
+
+bool saveFileFrom(const QString &path, QIODevice &source)
+{
+    return saveThroughSibling(path, [&source](int fd) {
+        QByteArray block(1 << 16, Qt::Uninitialized);
+        for (;;) {
+            const qint64 got = source.read(block.data(), block.size());
+            if (got < 0)
+                return false;
+            if (got == 0)
+                return source.atEnd();
+            if (!writeAllToDescriptor(fd, block.constData(), got))
+                return false;
         }
-        written += count;
+    });
+}
+
+namespace {
+
+// What a temporary file beside target begins with, in the file system's bytes; the six
+// characters of mkostemp follow. A long name is cut, whole characters at a time, so that the
+// whole fits the file system's limit on a name.
+QByteArray saveSiblingPrefix(const QString &target, QByteArray *directory)
+{
+    const QFileInfo info(target);
+    *directory = systemName(info.absolutePath());
+    QString base = info.fileName();
+    while (QFile::encodeName(base).size() > 200)
+        base.chop(base.size() > 1 && base.at(base.size() - 1).isLowSurrogate() ? 2 : 1);
+    return '.' + QFile::encodeName(base) + ".ambrel-";
+}
+
+} // namespace
+
+int makeSaveSibling(const QString &target, QString &name)
+{
+    QByteArray directory;
+    QByteArray pattern = saveSiblingPrefix(target, &directory);
+    pattern = directory + '/' + pattern + "XXXXXX";
+    int fd;
+    do {
+        fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return -1;
+    // The lock tells a later save that this file is in use; the system drops it with the
+    // last descriptor, also when the program dies half way.
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EINTR) {
     }
-    return file.commit();
+    name = QFile::decodeName(pattern);
+    return fd;
+}
+
+QStringList removeStaleSaveSiblings(const QString &target)
+{
+    QByteArray directory;
+    const QByteArray prefix = saveSiblingPrefix(target, &directory);
+    QStringList kept;
+    DIR *listing = ::opendir(directory.constData());
+    if (!listing)
+        return kept;
+    QList<QByteArray> candidates;
+    while (const struct dirent *entry = ::readdir(listing)) {
+        const QByteArray entryName(entry->d_name);
+        if (entryName.size() == prefix.size() + 6 && entryName.startsWith(prefix))
+            candidates << directory + '/' + entryName;
+    }
+    ::closedir(listing);
+    for (const QByteArray &name : candidates) {
+        const int fd = openRetrying(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0);
+        if (fd < 0)
+            continue;
+        struct stat status = {};
+        const bool ours = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)
+                          && status.st_uid == ::geteuid();
+        // A save still writing holds its lock: only a file nobody holds is left over.
+        const bool stale = ours && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (stale && ::unlink(name.constData()) != 0)
+            kept << QFile::decodeName(name);
+        ::close(fd);
+    }
+    return kept;
 }
 
 bool writeAllToDescriptor(int fd, const char *data, qint64 length)

@@ -3,10 +3,12 @@
 #include <QByteArray>
 #include <QDir>
 #include <QString>
+#include <QStringList>
 
 #include <cstdio>
 
 class Path;
+class QIODevice;
 
 // Making, copying, removing and examining files and directories. None of these functions
 // throws: failure is reported by the result (false, -1, none or the empty text), and nothing
@@ -43,10 +45,25 @@ bool writeFileKeepingTime(const QString &path, const QByteArray &data, bool read
 // Writes the bytes to a temporary file beside path and renames it into place: false, with a
 // former file left as it was, when any byte could not be written. (A buffered QSaveFile
 // reports a short write on a full disk as success and would commit the truncated file.)
+// The name gets a regular file of its own: a symbolic link standing there is replaced, never
+// written through, and a FIFO or a device is replaced without being opened; a folder is
+// refused, and so is a regular file the user may not write. A regular file keeps its
+// permissions.
 bool saveFileWhole(const QString &path, const QByteArray &data);
+// The same for the bytes read from source to its end, a piece at a time: false also when a
+// read fails.
+bool saveFileFrom(const QString &path, QIODevice &source);
+// A new, empty temporary file beside target for a save to write and rename into place, named
+// "." + the target's name + ".ambrel-" + six characters, owner-only and locked for as long as
+// the descriptor stays open; -1 (errno set) when none can be made.
+int makeSaveSibling(const QString &target, QString &name);
+// Removes what saves of target that died half way left: temporary files of that naming that
+// no live save holds locked. Gives those that are still there and could not be removed.
+QStringList removeStaleSaveSiblings(const QString &target);
 // Reads a whole regular file of at most maximumSize bytes. Anything else is refused before a
-// read could block or never end: a FIFO, a device or a folder. On failure the bytes are left
-// empty and fileReadProblem() tells why.
+// read could block or never end, and without being opened: a FIFO, a device or a folder. A
+// symbolic link is followed to a regular file only. On failure the bytes are left empty and
+// fileReadProblem() tells why.
 enum class FileReadResult { Read, CannotOpen, NotRegular, TooLarge, ReadError };
 FileReadResult readRegularFile(const QString &path, qint64 maximumSize, QByteArray &bytes);
 // The first count bytes of a regular file (fewer when it is shorter), refusing the same files.

@@ -8,6 +8,7 @@
 #include "debugger/elfexecutablefile.h"
 #include "editors/codeedit.h"
 #include "explorer/projectwindow.h"
+#include "foundation/fileutils.h"
 #include "mainwindow/buildcommandsstate.h"
 #include "mainwindow/memorysummarylistviewitem.h"
 #include "mainwindow/windows/ambrelstatusbar.h"
@@ -26,7 +27,6 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStyle>
 #include <QThread>
 
@@ -528,8 +528,8 @@ void AmbrelWindow::exportMakefile(ProjectElement *element)
             m_statusBar->error(QStringLiteral("%1 could not be saved.").arg(fileName));
         return;
     }
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
+    // A link or a FIFO standing under the name is replaced, never written through or opened.
+    if (!saveFileWhole(fileName, text.toUtf8())) {
         m_statusBar->error(QStringLiteral("%1 could not be saved.").arg(fileName));
         return;
     }

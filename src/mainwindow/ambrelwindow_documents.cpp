@@ -121,6 +121,9 @@ void AmbrelWindow::print()
                                + QStringLiteral(".pdf"));
     QPrintDialog dialog(job, this);
     dialog.setWindowTitle(tr("Print %1").arg(job->docName()));
+    // The dialog opens the file it prints to when its Print button is taken: a FIFO of that
+    // name would block the program before any check of ours.
+    PrintPageSource::guardFileOutput(&dialog, job);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QString refusal = PrintPageSource::outputRefusal(*job);

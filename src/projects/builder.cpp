@@ -1,8 +1,8 @@
 #include "projects/builder.h"
 
-#include <QFile>
+#include "foundation/fileutils.h"
+
 #include <QFileInfo>
-#include <QSaveFile>
 
 void Builder::recordInputs(const QString &recordFile,
                            const QStringList &arguments,
@@ -11,10 +11,10 @@ void Builder::recordInputs(const QString &recordFile,
     // A record without the file it describes would call an old file current.
     if (recordFile.isEmpty() || !QFileInfo(madeFile).isFile())
         return;
-    QSaveFile file(recordFile);
-    if (!file.open(QIODevice::WriteOnly) || file.write(recordText(arguments)) < 0
-        || !file.commit()) {
+    // The record gets a file of its own: a link, a FIFO or a device in its place is replaced,
+    // never written through or opened.
+    if (!saveFileWhole(recordFile, recordText(arguments))) {
         // Without a record the next build links again: nothing is lost but time.
-        QFile::remove(recordFile);
+        removeFile(recordFile);
     }
 }

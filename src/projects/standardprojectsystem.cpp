@@ -1,5 +1,6 @@
 #include "projects/standardprojectsystem.h"
 
+#include "foundation/fileutils.h"
 #include "foundation/path.h"
 #include "projects/builder.h"
 #include "projects/elementwalk.h"
@@ -476,15 +477,19 @@ QString text(const char *utf8)
     return utf8 ? QString::fromUtf8(utf8) : QString();
 }
 
+// A dependency file lists a file's headers: one larger than this is no compiler's.
+constexpr qint64 largestDependencyFile = qint64(64) << 20;
+
 // The names in a dependency file written by gcc -MMD: "target: input input \" lines, read as
 // make reads them. A blank inside a name is written "\ " (with the backslashes before it
 // doubled), '#' as "\#" and '$' as "$$"; other backslashes are part of the name.
 QStringList readDependencyFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // A FIFO or a device in its place is never opened: it would block the build or read
+    // without end.
+    QByteArray text;
+    if (readRegularFile(path, largestDependencyFile, text) != FileReadResult::Read)
         return QStringList();
-    const QByteArray text = file.readAll();
     QStringList names;
     QByteArray name;
     bool targetSeen = false;
@@ -564,16 +569,15 @@ bool isOutOfDate(const QString &output, const QStringList &inputs)
 }
 
 // Whether the command differs from the one the last link kept, or no link kept one.
+// A record that is no regular file (a FIFO, a device, a folder) counts as changed and is
+// never opened; one longer than the command is read no further.
 bool linkCommandChanged(const QString &record, const QStringList &arguments)
 {
-    QFile file(record);
-    if (!file.open(QIODevice::ReadOnly))
-        return true;
-    // Sizes first: a file of another size is read no further.
     const QByteArray expected = Builder::recordText(arguments);
-    if (file.size() != expected.size())
+    QByteArray kept;
+    if (readRegularFile(record, expected.size(), kept) != FileReadResult::Read)
         return true;
-    return file.readAll() != expected;
+    return kept != expected;
 }
 
 QString withoutObjectSuffix(const QString &path)

@@ -1,3 +1,4 @@
+#include "foundation/fileutils.h"
 #include "projects/ambrelcheckedfile.h"
 #include "projects/elementwalk.h"
 #include "projects/projectelement.h"
@@ -15,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -523,20 +523,9 @@ void ProjectSystem::importLocalFile(QWidget *parent,
 
     bool copied = false;
     if (confirmWriteTarget(destination, QIODevice::WriteOnly, true)) {
-        // Written beside the target and renamed over it: a failed copy leaves the old file.
-        QSaveFile output(destination);
-        if (output.open(QIODevice::WriteOnly)) {
-            while (!input.atEnd()) {
-                const QByteArray block = input.read(1 << 16);
-                if (block.isEmpty() && input.error() != QFileDevice::NoError)
-                    break;
-                if (output.write(block) != block.size())
-                    break;
-            }
-            copied = input.atEnd() && output.commit();
-            if (!copied)
-                output.cancelWriting();
-        }
+        // Written beside the target and renamed over it: a failed copy leaves the old file,
+        // and a link in the project under the name is replaced, never written through.
+        copied = saveFileFrom(destination, input);
     }
     if (copied) {
         setProperty(element, propertyClass, configuration, stored);

@@ -2,6 +2,7 @@
 // kept, and a full disk (a child process limited by RLIMIT_FSIZE) or a folder the user may
 // not write leaves the old file as it was, with nothing beside it.
 
+#include "../support/hostilefiles.h"
 #include "editcore/documentfile.h"
 #include "testfiles.h"
 #include "testregistry.h"
@@ -30,6 +31,9 @@ private slots:
     void aNewFileTakesTheUsualPermissions();
     void aLinkIsSavedThroughToItsTarget();
     void oneGenerationKeepsTheFormerVersion();
+    void aHostileBackupNameIsNeitherOpenedNorWrittenThrough_data();
+    void aHostileBackupNameIsNeitherOpenedNorWrittenThrough();
+    void whatADeadSaveLeftIsRemovedByTheNext();
     void threeGenerationsRotate();
     void aFileWithSeveralNamesIsWrittenInPlace();
     void aFullDiskLeavesTheFileAsItWas_data();
@@ -171,6 +175,118 @@ void tst_DocumentFile::oneGenerationKeepsTheFormerVersion()
     QCOMPARE(entries(dir.path()), (QStringList{"file.c", "file.c.bak"}));
     QCOMPARE(readBytes(path), QByteArray("third"));
     QCOMPARE(readBytes(path + ".bak"), QByteArray("second"));
+}
+
+void tst_DocumentFile::aHostileBackupNameIsNeitherOpenedNorWrittenThrough_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const auto &kind : HostileFiles::kinds())
+        QTest::newRow(qPrintable(kind.first)) << kind.second;
+}
+
+void tst_DocumentFile::aHostileBackupNameIsNeitherOpenedNorWrittenThrough()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("file.c"));
+    QVERIFY(writeBytes(path, "old"));
+    const QString backup = DocumentFile::backupFileName(path, 1);
+    const QString outside = dir.filePath(QStringLiteral("outside.txt"));
+    QString why;
+    if (!HostileFiles::make(kind, backup, outside, &why))
+        QSKIP(qPrintable(why));
+    {
+        const HangWatch watch(backup);
+        QVERIFY(DocumentFile::write(path, "new", 1).ok());
+        QVERIFY(!watch.fired());
+    }
+    QCOMPARE(readBytes(path), QByteArray("new"));
+    if (kind == "link")
+        QCOMPARE(readBytes(outside), HostileFiles::outsideBytes());
+    // A folder in its place is left, and the backup with it; anything else makes way.
+    if (kind != "folder")
+        QCOMPARE(readBytes(backup), QByteArray("old"));
+}
+
+// A save killed half way leaves its temporary file beside the file, as large as it got: the
+// next save of the file removes it, but not the one of a save still under way.
+void tst_DocumentFile::whatADeadSaveLeftIsRemovedByTheNext()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.c"));
+    QVERIFY(writeBytes(path, "old\n"));
+    const int status = inChild([&] {
+        bool first = true;
+        DocumentFile::write(
+                path,
+                [&first](QByteArray &piece, QString *) {
+                    if (!first)
+                        ::raise(SIGKILL);
+                    first = false;
+                    piece = QByteArray(100000, 'n');
+                    return true;
+                },
+                0);
+        return 0;
+    });
+    QCOMPARE(status, -1);
+    QCOMPARE(readBytes(path), QByteArray("old\n"));
+    const QStringList dead = entries(dir.path());
+    QCOMPARE(dead.size(), 2);
+
+    // Another save of the same file, in a process of its own, waits half way.
+    int ready[2];
+    int release[2];
+    QVERIFY(::pipe(ready) == 0 && ::pipe(release) == 0);
+    const pid_t peer = ::fork();
+    if (peer == 0) {
+        ::close(ready[0]);
+        ::close(release[1]);
+        bool first = true;
+        const DocumentFile::WriteResult result = DocumentFile::write(
+                path,
+                [&](QByteArray &piece, QString *) {
+                    if (first) {
+                        first = false;
+                        piece = "the peer's\n";
+                        return true;
+                    }
+                    char byte = 'r';
+                    if (::write(ready[1], &byte, 1) != 1 || ::read(release[0], &byte, 1) != 1)
+                        return false;
+                    return true;
+                },
+                0);
+        ::_exit(result.ok() ? 0 : 1);
+    }
+    QVERIFY(peer > 0);
+    ::close(ready[1]);
+    ::close(release[0]);
+    char byte = 0;
+    // Blocks until the peer is half way; an early end of the peer ends the wait too.
+    const bool waiting = ::read(ready[0], &byte, 1) == 1;
+    QStringList live = entries(dir.path());
+    for (const QString &name : dead)
+        live.removeAll(name);
+
+    const DocumentFile::WriteResult result = DocumentFile::write(path, "new\n", 0);
+    const QStringList after = entries(dir.path());
+    ::write(release[1], &byte, 1);
+    ::close(release[1]);
+    ::close(ready[0]);
+    int peerStatus = 0;
+    QCOMPARE(::waitpid(peer, &peerStatus, 0), peer);
+    QVERIFY(waiting);
+    QVERIFY2(result.ok(), qPrintable(result.reason));
+    QCOMPARE(live.size(), 1);
+    QStringList expected{QStringLiteral("big.c"), live.first()};
+    expected.sort();
+    QStringList left = after;
+    left.sort();
+    QCOMPARE(left, expected);
+    QVERIFY(WIFEXITED(peerStatus) && WEXITSTATUS(peerStatus) == 0);
+    QCOMPARE(entries(dir.path()), QStringList{"big.c"});
+    QCOMPARE(readBytes(path), QByteArray("the peer's\n"));
 }
 
 void tst_DocumentFile::threeGenerationsRotate()

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStorageInfo>
 #include <QTemporaryDir>
@@ -49,6 +50,7 @@ private slots:
     void editsSaveAsOnAFileReadWhole();
     void aSaveInSmallPiecesWritesTheSameBytes_data();
     void aSaveInSmallPiecesWritesTheSameBytes();
+    void aSaveShowsHowFarItIs();
     void aFileChangedInPlaceIsNotWrittenOver_data();
     void aFileChangedInPlaceIsNotWrittenOver();
     void aGigabyteFileOpensAndTakesAnEditAtItsEnd();
@@ -190,6 +192,40 @@ void tst_CodeEditLargeFiles::aSaveInSmallPiecesWritesTheSameBytes()
     }
     QCOMPARE(written[1], written[0]);
     QVERIFY(written[0].size() > bytes.size());
+}
+
+// A save in pieces tells after each how much of the document it has written: a part of the
+// way, rising, until all of it.
+void tst_CodeEditLargeFiles::aSaveShowsHowFarItIs()
+{
+    const QString path = file(QStringLiteral("progress.c"));
+    QByteArray bytes;
+    for (int i = 0; i < 8; ++i)
+        bytes += "int line" + QByteArray::number(i) + ";\n";
+    QVERIFY(writeBytes(path, bytes));
+    CodeEdit editor;
+    QVERIFY(editor.load(Path(path), QStringLiteral("Default")));
+    editor.model().insertText({0, 0}, QStringLiteral("// edited\n"));
+    QSignalSpy messages(&editor, &CodeEdit::message);
+    CodeEdit::savePieceSize = 3;
+    CodeEdit::saveProgressInterval = 0;
+    const bool saved = editor.save();
+    CodeEdit::savePieceSize = qint64(4) << 20;
+    CodeEdit::saveProgressInterval = 200;
+    QVERIFY(saved);
+    QList<int> shown;
+    const QRegularExpression progress(QStringLiteral("^Saving progress\\.c: (\\d+)%$"));
+    for (const QList<QVariant> &message : messages) {
+        const QRegularExpressionMatch match = progress.match(message.first().toString());
+        if (match.hasMatch())
+            shown << match.captured(1).toInt();
+    }
+    // Nine lines (and the empty last one), a line a piece.
+    QVERIFY2(shown.size() >= 9, qPrintable(QString::number(shown.size())));
+    QVERIFY2(shown.first() > 0 && shown.first() < 50, qPrintable(QString::number(shown.first())));
+    for (int i = 1; i < shown.size(); ++i)
+        QVERIFY(shown.at(i) > shown.at(i - 1));
+    QCOMPARE(shown.last(), 100);
 }
 
 void tst_CodeEditLargeFiles::editsSaveAsOnAFileReadWhole()

@@ -1,6 +1,7 @@
 #include "foundation/fileutils.h"
 #include "testregistry.h"
 
+#include "../support/hostilefiles.h"
 #include "../support/testfiles.h"
 #include "foundation/path.h"
 
@@ -13,6 +14,7 @@
 #include "tooldata.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -335,6 +337,99 @@ private slots:
         QVERIFY(!fileCrc32(Path(at("missing")), crc));
         QCOMPARE(crc, 0xDEADBEEFu);
         QVERIFY(fileMd5(Path(at("missing"))).isEmpty());
+    }
+
+    // The program's own files in a project folder that arrived from elsewhere: a save gives
+    // the name a file of its own, a read takes nothing but a regular file, and neither waits
+    // on a FIFO or reaches outside through a link.
+    void hostileNamesAreNeitherOpenedNorWrittenThrough_data()
+    {
+        QTest::addColumn<QString>("use");
+        QTest::addColumn<QString>("kind");
+        for (const char *use : {"save", "read"}) {
+            for (const auto &kind : HostileFiles::kinds())
+                QTest::addRow("%s: %s", use, qPrintable(kind.first)) << use << kind.second;
+        }
+    }
+
+    void hostileNamesAreNeitherOpenedNorWrittenThrough()
+    {
+        QFETCH(QString, use);
+        QFETCH(QString, kind);
+        const QString path = at("project/record");
+        const QString outside = at("outside.txt");
+        QString why;
+        if (!HostileFiles::make(kind, path, outside, &why))
+            QSKIP(qPrintable(why));
+        const HangWatch watch(path);
+        if (use == "save") {
+            // Only a folder keeps its place.
+            QCOMPARE(saveFileWhole(path, "new"), kind != "folder");
+            QCOMPARE(HostileFiles::kindAt(path), kind == "folder" ? QString("folder") : "file");
+            if (kind != "folder")
+                QCOMPARE(readBytes(path), QByteArray("new"));
+        } else {
+            QByteArray bytes = "stale";
+            const FileReadResult result = readRegularFile(path, 1 << 20, bytes);
+            // A link that names a regular file is read; nothing else is opened.
+            QCOMPARE(result, kind == "link" ? FileReadResult::Read : FileReadResult::NotRegular);
+            QCOMPARE(bytes, kind == "link" ? HostileFiles::outsideBytes() : QByteArray());
+            QCOMPARE(HostileFiles::kindAt(path), kind);
+        }
+        QVERIFY(!watch.fired());
+        if (kind == "link")
+            QCOMPARE(readBytes(outside), HostileFiles::outsideBytes());
+        QCOMPARE(QDir(at("project"))
+                         .entryList(QDir::Hidden | QDir::System | QDir::AllEntries
+                                    | QDir::NoDotAndDotDot),
+                 QStringList{"record"});
+    }
+
+    void aSaveKeepsTheModeOfTheFileItReplaces()
+    {
+        QVERIFY(writeBytes(at("script"), "old"));
+        setMode(at("script"), 0750);
+        const ino_t before = statOf(at("script")).st_ino;
+        QVERIFY(saveFileWhole(at("script"), "new"));
+        QCOMPARE(readBytes(at("script")), QByteArray("new"));
+        QCOMPARE(modeOf(at("script")), mode_t(0750));
+        QVERIFY(statOf(at("script")).st_ino != before);
+        const mode_t mask = ::umask(022);
+        QVERIFY(saveFileWhole(at("new"), "made"));
+        ::umask(mask);
+        QCOMPARE(modeOf(at("new")), mode_t(0644));
+    }
+
+    // What a save that died left beside the file is the next save's to remove; a save under
+    // way holds its file locked, and files of other programs' naming are theirs.
+    void aSaveRemovesWhatADeadSaveLeft()
+    {
+        QVERIFY(writeBytes(at("f.txt"), "old"));
+        QVERIFY(writeBytes(at(".f.txt.ambrel-dead01"), QByteArray(4096, 'x')));
+        QVERIFY(writeBytes(at(".f.txt.ambrel-live01"), "writing"));
+        QVERIFY(writeBytes(at(".f.txt.Ab12Cd"), "another program's"));
+        QVERIFY(writeBytes(at(".g.txt.ambrel-dead02"), "another file's"));
+        const int held = ::open(QFile::encodeName(at(".f.txt.ambrel-live01")).constData(),
+                                O_RDONLY | O_CLOEXEC);
+        QVERIFY(held >= 0);
+        QCOMPARE(::flock(held, LOCK_EX), 0);
+        QVERIFY(saveFileWhole(at("f.txt"), "new"));
+        ::close(held);
+        QCOMPARE(QDir(m_root).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 QStringList({".f.txt.Ab12Cd",
+                              ".f.txt.ambrel-live01",
+                              ".g.txt.ambrel-dead02",
+                              "f.txt"}));
+        // A name too long for the mark is cut to fit, and still found.
+        const QString longName = at(QString(125, QChar(0x00e9)));
+        QVERIFY(saveFileWhole(longName, "long"));
+        QString temporary;
+        const int fd = makeSaveSibling(longName, temporary);
+        QVERIFY2(fd >= 0, qPrintable(qt_error_string(errno)));
+        ::close(fd);
+        QVERIFY(QFileInfo::exists(temporary));
+        QVERIFY(removeStaleSaveSiblings(longName).isEmpty());
+        QVERIFY(!QFileInfo::exists(temporary));
     }
 
     void temporaryNamesAreClaimed()

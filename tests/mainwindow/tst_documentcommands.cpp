@@ -7,6 +7,7 @@
 #include "windowtesting.h"
 
 #include "../support/boxanswerer.h"
+#include "../support/hostilefiles.h"
 #include "../support/testfiles.h"
 #include "compat/q3action.h"
 #include "editcore/codeeditlinelist.h"
@@ -28,16 +29,22 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPageLayout>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -92,6 +99,8 @@ private slots:
     void commandsReachTheFocusedEditor();
     void printingToWhatIsNoFileIsRefused_data();
     void printingToWhatIsNoFileIsRefused();
+    void thePrintDialogNeverOpensAFifo_data();
+    void thePrintDialogNeverOpensAFifo();
     void exitAsksAboutEveryUnsavedFileAtOnce_data();
     void exitAsksAboutEveryUnsavedFileAtOnce();
 
@@ -496,6 +505,79 @@ void tst_DocumentCommands::printingToWhatIsNoFileIsRefused()
     QCOMPARE(pages.print(&printer), printed);
     if (printed)
         QVERIFY(pdfText(target).contains(QStringLiteral("int one;")));
+}
+
+// Qt's print dialog tries the file it is to print to when its Print button is taken, before
+// the window sees it: a FIFO there must never reach that open, proposed or typed.
+void tst_DocumentCommands::thePrintDialogNeverOpensAFifo_data()
+{
+    QTest::addColumn<bool>("typed");
+    QTest::newRow("the name proposed beside the document is a FIFO") << false;
+    QTest::newRow("a FIFO is typed in the dialog") << true;
+}
+
+void tst_DocumentCommands::thePrintDialogNeverOpensAFifo()
+{
+    QFETCH(bool, typed);
+    if (!typed && !QPrinterInfo::availablePrinterNames().isEmpty())
+        QSKIP("with a printer on the system the dialog proposes no file");
+    const QString folder = typed ? QStringLiteral("typed") : QStringLiteral("proposed");
+    QVERIFY(QDir(m_folder.path()).mkpath(folder));
+    CodeEdit *editor = openFile(folder + QStringLiteral("/f.c"), "int one;\n");
+    QVERIFY(editor);
+    const QString fifo = m_folder.filePath(folder + QStringLiteral("/f.pdf"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
+    QString proposed;
+    QStringList boxes;
+    bool pressed = false;
+    QTimer driver;
+    driver.setInterval(20);
+    connect(&driver, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *box = qobject_cast<AmbrelMessageBox *>(modal)) {
+            boxes << box->message();
+            box->reject();
+        } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            // Qt's own question whether to write over the file it found.
+            boxes << box->text();
+            box->reject();
+        } else if (auto *dialog = qobject_cast<QPrintDialog *>(modal)) {
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+            auto *buttons = dialog->findChild<QDialogButtonBox *>();
+            if (pressed || !name || !buttons) {
+                dialog->reject();
+                return;
+            }
+            pressed = true;
+            proposed = name->text();
+            if (typed)
+                name->setText(fifo);
+            // Clicked from the event loop: what the click opens runs loops of its own, and
+            // this timer does not fire again inside its own call.
+            QTimer::singleShot(0, buttons->button(QDialogButtonBox::Ok), &QPushButton::click);
+        }
+    });
+    driver.start();
+    {
+        const HangWatch watch(fifo);
+        QVERIFY(QMetaObject::invokeMethod(m_window.get(), "print"));
+        QVERIFY2(!watch.fired(), "the print dialog waited for good in an open of the FIFO");
+    }
+    driver.stop();
+    QVERIFY(pressed);
+    QCOMPARE(HostileFiles::kindAt(fifo), QStringLiteral("fifo"));
+    if (typed) {
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes.first().contains(QStringLiteral("is not a regular file")),
+                 qPrintable(boxes.first()));
+    } else {
+        // A name beside it that is free is proposed instead, and printed to.
+        const QString free = m_folder.filePath(folder + QStringLiteral("/f-2.pdf"));
+        QCOMPARE(proposed, free);
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
+        QVERIFY(pdfText(free).contains(QStringLiteral("int one;")));
+    }
 }
 
 void tst_DocumentCommands::exitAsksAboutEveryUnsavedFileAtOnce_data()

@@ -1,3 +1,4 @@
+#include "../support/hostilefiles.h"
 #include "../support/testfiles.h"
 #include "projecttree.h"
 #include "testregistry.h"
@@ -178,6 +179,8 @@ private slots:
     void propertiesFromAClassOn();
     void failedSaveKeepsTheOldFile();
     void hostileFilesAreRefusedWithAReason_data();
+    void aSessionIsSavedToAFileOfItsOwn_data();
+    void aSessionIsSavedToAFileOfItsOwn();
     void hostileFilesAreRefusedWithAReason();
 
 private:
@@ -443,6 +446,40 @@ void tst_SessionFile::failedSaveKeepsTheOldFile()
 }
 
 QTEST_GUILESS_MAIN(tst_SessionFile)
+// A project folder from elsewhere may hold anything under the session's name: the save
+// replaces it with a file of its own (a folder stays, and the save fails), never writing
+// through a link or opening a FIFO.
+void tst_SessionFile::aSessionIsSavedToAFileOfItsOwn_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const auto &kind : HostileFiles::kinds())
+        QTest::newRow(qPrintable(kind.first)) << kind.second;
+}
+
+void tst_SessionFile::aSessionIsSavedToAFileOfItsOwn()
+{
+    QFETCH(QString, kind);
+    const QString path = m_dir->filePath("s.qvSession");
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath("own.txt");
+    QString why;
+    if (!HostileFiles::make(kind, path, outside, &why))
+        QSKIP(qPrintable(why));
+    FakeWindow window;
+    window.addGroup("left");
+    FakeParticipant breakpoints;
+    {
+        const HangWatch watch(path);
+        QCOMPARE(saveSessionFile(&window, {{"Breakpoints", &breakpoints}}, path), kind != "folder");
+        QVERIFY(!watch.fired());
+    }
+    QCOMPARE(HostileFiles::kindAt(path), QString(kind == "folder" ? "folder" : "file"));
+    if (kind != "folder")
+        QVERIFY(readBytes(path).contains("<session>"));
+    if (kind == "link")
+        QCOMPARE(readBytes(outside), HostileFiles::outsideBytes());
+}
+
 void tst_SessionFile::hostileFilesAreRefusedWithAReason_data()
 {
     QTest::addColumn<QString>("kind");

@@ -100,6 +100,7 @@ private slots:
     void environmentThatLoadsCodeNeedsConsent();
     void changesLoadedCode_data();
     void changesLoadedCode();
+    void aSolutionSavedOverALinkLeavesItsTarget();
     void failedSaveKeepsTheOldFile_data();
     void failedSaveKeepsTheOldFile();
     void writingDropsEmptyNamesAndFoundFiles();
@@ -857,6 +858,25 @@ void tst_SolutionFile::changesLoadedCode()
     QFETCH(bool, loadsCode);
     entry.replace('@', m_dir->path());
     QCOMPARE(::changesLoadedCode(entry, m_dir->path()), loadsCode);
+}
+
+// A solution that arrived as a link to a file outside its folder is saved to a file of its
+// own beside the project: the file the link named is left as it was.
+void tst_SolutionFile::aSolutionSavedOverALinkLeavesItsTarget()
+{
+    const QByteArray text
+            = doctype + "<solution Name='S' version='2'><project Name='P'/></solution>";
+    const QString outside = write("elsewhere/own.qvProject", text);
+    const QString path = m_dir->filePath("s.qvProject");
+    QCOMPARE(::symlink(QFile::encodeName(outside).constData(), QFile::encodeName(path).constData()),
+             0);
+    std::unique_ptr<ProjectElement> solution = load("s.qvProject");
+    QVERIFY(solution);
+    add(solution.get(), "project", QStringLiteral("Added"));
+    QVERIFY(m_system->saveProjectFile(solution.get()));
+    QCOMPARE(readBytes(outside), text);
+    QVERIFY(!QFileInfo(path).isSymLink());
+    QVERIFY(readBytes(path).contains("Added"));
 }
 
 void tst_SolutionFile::failedSaveKeepsTheOldFile_data()

@@ -1,3 +1,5 @@
+#include "../support/hostilefiles.h"
+#include "../support/testfiles.h"
 #include "projecttree.h"
 #include "testregistry.h"
 
@@ -107,6 +109,8 @@ private slots:
     void aChangedHeaderRebuildsItsUsers();
     void linkFollowsItsInputs_data();
     void linkFollowsItsInputs();
+    void hostileRecordsNeitherBlockNorWriteOutside_data();
+    void hostileRecordsNeitherBlockNorWriteOutside();
     void filesBuiltAsStepsAreNotCompiledAgain();
     void dryRunsChangeNothing();
     void librariesAreArchived();
@@ -448,14 +452,18 @@ void tst_StandardProjectSystem::linkFollowsItsInputs_data()
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("argument");
     QTest::addColumn<bool>("present");
+    QTest::addColumn<QString>("before");
     QTest::newRow("a file leaves the build") << "exclude"
-                                             << "spare.c.o" << false;
+                                             << "spare.c.o" << false << QString();
     QTest::newRow("a file comes back, its object older") << "include"
-                                                         << "spare.c.o" << true;
+                                                         << "spare.c.o" << true << QString();
     QTest::newRow("a library is added") << "library"
-                                        << "-lm" << true;
+                                        << "-lm" << true << QString();
     QTest::newRow("a linker option is added") << "option"
-                                              << "-Wl,--no-undefined" << true;
+                                              << "-Wl,--no-undefined" << true << QString();
+    // The record is as long as before: only its bytes tell.
+    QTest::newRow("a linker option changes, the command as long") << "option"
+                                                                  << "-Wl,-O2" << true << "-Wl,-O1";
 }
 
 void tst_StandardProjectSystem::linkFollowsItsInputs()
@@ -463,10 +471,13 @@ void tst_StandardProjectSystem::linkFollowsItsInputs()
     QFETCH(QString, change);
     QFETCH(QString, argument);
     QFETCH(bool, present);
+    QFETCH(QString, before);
     addSource("main.c", "int helper(void);\nint main(void) { return helper(); }\n");
     addSource("helper.c", "int helper(void) { return 3; }\n");
     ProjectElement *spare = addSource("spare.c", "int spare(void) { return 4; }\n");
     const QString exclude = m_system->excludeFromBuildClass->name();
+    if (!before.isEmpty())
+        set(m_project, "Common", m_system->linkerOptionsClass->name(), before);
     RunningBuilder first(m_system.get());
     QCOMPARE(m_system->buildElement(m_project, "Debug", &first, nullptr, 0), 1);
     QVERIFY(!m_system->buildFailed);
@@ -506,6 +517,52 @@ void tst_StandardProjectSystem::linkFollowsItsInputs()
     QCOMPARE(m_system->buildElement(
                      m_project, "Debug", &nothing, nullptr, StandardProjectSystem::CheckOnly),
              1);
+}
+
+// A project folder that arrives from elsewhere may hold anything under the names of the link
+// record and the dependency files: the build neither blocks on it nor writes through it.
+void tst_StandardProjectSystem::hostileRecordsNeitherBlockNorWriteOutside_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("kind");
+    for (const char *place : {"link record", "dependency file"}) {
+        for (const auto &kind : HostileFiles::kinds())
+            QTest::addRow("%s: %s", place, qPrintable(kind.first)) << place << kind.second;
+    }
+}
+
+void tst_StandardProjectSystem::hostileRecordsNeitherBlockNorWriteOutside()
+{
+    QFETCH(QString, place);
+    QFETCH(QString, kind);
+    ProjectElement *main = addSource("main.c", "int main(void) { return 0; }\n");
+    RunningBuilder first(m_system.get());
+    QCOMPARE(m_system->buildElement(m_project, "Debug", &first, nullptr, 0), 1);
+    QVERIFY(!m_system->buildFailed);
+    const QString path = place == "link record"
+                                 ? m_system->linkRecordPath(m_project, "Debug")
+                                 : m_system->dependencyFilePath(main, "Debug", QString(), true);
+    QVERIFY(QFileInfo(path).isFile());
+    const QString outside = m_dir->filePath("outside.txt");
+    QString why;
+    if (!HostileFiles::make(kind, path, outside, &why))
+        QSKIP(qPrintable(why));
+
+    RunningBuilder second(m_system.get());
+    {
+        const HangWatch watch(path);
+        m_system->buildElement(m_project, "Debug", &second, nullptr, 0);
+        QVERIFY2(!watch.fired(), "the build waited for good in an open of the FIFO");
+    }
+    QVERIFY2(!m_system->buildFailed, qPrintable(second.errorLines.join('\n')));
+    if (kind == "link")
+        QCOMPARE(readBytes(outside), HostileFiles::outsideBytes());
+    if (place == "link record") {
+        // A record that is no file of its own counts as changed: the program is linked
+        // again, and the new record takes the name unless a folder holds it.
+        QCOMPARE(second.titles, QStringList({"Linking hello"}));
+        QCOMPARE(HostileFiles::kindAt(path), QString(kind == "folder" ? "folder" : "file"));
+    }
 }
 
 // The last step of a project whose files were steps of their own links only, also when it

@@ -4,6 +4,7 @@
 #include <QString>
 
 class QPainter;
+class QPrintDialog;
 class QPrinter;
 
 // The pages a print preview shows and a printer prints.
@@ -27,4 +28,15 @@ public:
     // prints on paper): only a regular file, or a new name, is opened; a pipe or a device would
     // block the program in its open or take the pages somewhere else.
     static QString outputRefusal(const QPrinter &printer);
+    // The same for a file's name: empty for a regular file or a new name. A symbolic link is
+    // refused too: the pages would be written through it to whatever it names.
+    static QString fileRefusal(const QString &file);
+    // A name to propose for printing to a file: the given one when it is new or a regular
+    // file, else the first of name-2.pdf, name-3.pdf ... that is.
+    static QString safeOutputFileName(const QString &proposed);
+    // Makes the dialog check the file it is to print to before it takes it: the dialog opens
+    // the file to try it, and opening a FIFO would block the program. A name refused is
+    // reported over the dialog, which stays open for another. The name the dialog proposes,
+    // its own or the printer's, is made safe first (safeOutputFileName).
+    static void guardFileOutput(QPrintDialog *dialog, QPrinter *printer);
 };

@@ -203,6 +203,7 @@ void PrintPreviewDialog::printPages()
     QPrinter own(QPrinter::HighResolution);
     QPrinter *printer = m_printer ? m_printer : &own;
     QPrintDialog dialog(printer, this);
+    PrintPageSource::guardFileOutput(&dialog, printer);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QString refusal = PrintPageSource::outputRefusal(*printer);
