@@ -27,6 +27,7 @@
 #include "mainwindow/windows/ambrelstatusbar.h"
 #include "mainwindow/windows/ambreltoolbar.h"
 #include "mainwindow/windows/hud.h"
+#include "mainwindow/windows/toolbarwrap.h"
 #include "mainwindow/windows/windowaction.h"
 #include "mainwindow/windows/windowgroup.h"
 #include "mainwindow/windows/windowlisting.h"
@@ -224,6 +225,10 @@ AmbrelWindow::AmbrelWindow(const Options &options)
     for (const QString &error : qAsConst(m_guiErrors))
         qWarning("%s", qPrintable(error));
     placeOnScreen();
+    // The tool bars' lines are laid out for that size before the first showing, so that the
+    // splitters are restored into the room that stays.
+    if (auto *wrap = findChild<ToolBarWrap *>())
+        wrap->fit();
 }
 
 // Where the window was when it last closed, when that is still on a screen; else most of the
