@@ -251,6 +251,18 @@ void AmbrelWindow::placeOnScreen()
     move(available.center() - QPoint(size.width() / 2, size.height() / 2));
 }
 
+void AmbrelWindow::showEditorFields(Edit *editor)
+{
+    m_caretPositionField->setText(editor ? editor->statusText() : QStringLiteral("(No editor)"));
+    // Typing over or inserting means nothing without an editor to type into.
+    m_insertModeField->setText(!editor                       ? QString()
+                               : CodeEdit::isOverwriteMode() ? QStringLiteral("OVR")
+                                                             : QStringLiteral("INS"));
+    m_readOnlyField->setText(!editor                ? QString()
+                             : editor->isReadOnly() ? QStringLiteral("R/O")
+                                                    : QStringLiteral("R+W"));
+}
+
 AmbrelWindow::~AmbrelWindow()
 {
     // Tool bars hidden on the way out were not hidden by the user.
@@ -301,7 +313,7 @@ void AmbrelWindow::buildStatusBar()
     // Empty until an editor is there to type into.
     m_insertModeField = new QLabel(m_statusBar);
     m_insertModeField->setObjectName(QStringLiteral("insert-mode"));
-    m_readOnlyField = new QLabel(QStringLiteral("R+W"), m_statusBar);
+    m_readOnlyField = new QLabel(m_statusBar);
     m_readOnlyField->setObjectName(QStringLiteral("read-only"));
     for (QLabel *field :
          {m_targetDeviceField, m_caretPositionField, m_insertModeField, m_readOnlyField})
@@ -955,13 +967,7 @@ void AmbrelWindow::updateEditInfo(Edit *editor)
         return;
     if (!editor)
         editor = currentEdit(true);
-    const QString status = editor ? editor->statusText() : QString();
-    m_caretPositionField->setText(status);
-    m_insertModeField->setText(!editor                       ? QString()
-                               : CodeEdit::isOverwriteMode() ? QStringLiteral("OVR")
-                                                             : QStringLiteral("INS"));
-    m_readOnlyField->setText(editor && editor->isReadOnly() ? QStringLiteral("R/O")
-                                                            : QStringLiteral("R+W"));
+    showEditorFields(editor);
     CodeEdit *code = currentCodeEdit(1);
     updateUndoTexts(code);
     // A breakpoint on the caret line is the one the breakpoint window shows.

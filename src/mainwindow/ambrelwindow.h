@@ -860,6 +860,9 @@ private:
     void buildActions(const QString &guiDescriptionFile);
     void buildMenusAndToolBars();
     void buildStatusBar();
+    // The caret, insert-mode and read-only fields describe the editor; without one the caret
+    // field says so and the others are empty.
+    void showEditorFields(Edit *editor);
     void buildClockField();
     void addStatusField(QLabel *field);
     // Makes and places the dock windows; a kind that the perspective hides comes later when
