@@ -1087,12 +1087,22 @@ void AmbrelWindow::stepWindow(WindowGroup *group, bool forward)
 
 void AmbrelWindow::editorNextClicked()
 {
-    stepWindow(m_editorGroup, true);
+    stepEditor(true);
 }
 
 void AmbrelWindow::editorPrevClicked()
 {
-    stepWindow(m_editorGroup, false);
+    stepEditor(false);
+}
+
+void AmbrelWindow::stepEditor(bool forward)
+{
+    // With one editor or none the step would go nowhere: the status bar says so.
+    if (!m_editorGroup || m_editorGroup->state().openWindows().size() < 2) {
+        m_statusBar->note(QStringLiteral("No other editor to go to"));
+        return;
+    }
+    stepWindow(m_editorGroup, forward);
 }
 
 WindowGroup *AmbrelWindow::focusedGroup() const
