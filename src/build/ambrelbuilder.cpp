@@ -216,8 +216,17 @@ void AmbrelBuilder::terminate()
 {
     forgetDeletedRows();
     BuildLog *target = buildLog();
-    if (!m_groups.isEmpty() && target)
-        target->terminated(m_groups.first());
+    if (m_groups.isEmpty() || !target)
+        return;
+    BuildLogItem *group = m_groups.first();
+    const bool open = group && !group->isCompleted();
+    target->terminated(group);
+    // A build that a command of its own failed says so; a build the user stopped was
+    // terminated.
+    const ProjectSystem *system = ProjectSystem::instance();
+    if (open && system && system->buildFailed && !system->buildCancelled && !m_stopped
+        && !m_synchronous->stopped)
+        group->setStatusText(QStringLiteral("Failed"));
 }
 
 bool AmbrelBuilder::verifyOutput(const QString &filePath)

@@ -380,8 +380,19 @@ bool CodeEdit::requestCursorReference(int kind, bool forReferences)
     if (word.isEmpty())
         word = m_model->getCurrentWord();
     CodeModel *model = codeModel();
-    if (word.isEmpty() || !model || model->isBusy())
+    // A command that cannot ask says why.
+    if (word.isEmpty()) {
+        emit message(QStringLiteral("No symbol at the caret"));
         return false;
+    }
+    if (!model) {
+        emit message(QStringLiteral("No code model reads this file"));
+        return false;
+    }
+    if (model->isBusy()) {
+        emit message(QStringLiteral("The code model is busy: try again in a moment"));
+        return false;
+    }
     EditorMainWindow &mainWindow = Service<EditorMainWindow>::get();
     auto answer = std::make_shared<std::optional<CodeModelCursor>>();
     model->queryCursorReferenced(m_filePath.toString(),

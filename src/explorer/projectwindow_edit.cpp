@@ -349,6 +349,9 @@ void ProjectWindow::del()
         break;
     }
     if (!phrase.isEmpty()) {
+        // The element's own name: the row's text says "Project 'name'" already.
+        const QString removedName
+                = item->element() ? item->element()->displayName() : item->text(0);
         const QString text
                 = QStringLiteral("Are you sure you want to remove ") + phrase
                   + (withContents ? QStringLiteral(" and all its contents?") : QStringLiteral("?"));
@@ -356,7 +359,7 @@ void ProjectWindow::del()
                                                    this,
                                                    QString(),
                                                    QStringLiteral("Confirm removal"),
-                                                   MessageText::compose(text, {item->text(0)}),
+                                                   MessageText::compose(text, {removedName}),
                                                    AmbrelDialog::Yes,
                                                    AmbrelDialog::No | AmbrelDialog::Default
                                                            | AmbrelDialog::Escape);

@@ -27,6 +27,7 @@
 #include "mainwindow/windows/ambrelstatusbar.h"
 #include "mainwindow/windows/ambreltoolbar.h"
 #include "mainwindow/windows/hud.h"
+#include "mainwindow/windows/toolbarwrap.h"
 #include "mainwindow/windows/windowaction.h"
 #include "mainwindow/windows/windowgroup.h"
 #include "mainwindow/windows/windowlisting.h"
@@ -224,6 +225,10 @@ AmbrelWindow::AmbrelWindow(const Options &options)
     for (const QString &error : qAsConst(m_guiErrors))
         qWarning("%s", qPrintable(error));
     placeOnScreen();
+    // The tool bars' lines are laid out for that size before the first showing, so that the
+    // splitters are restored into the room that stays.
+    if (auto *wrap = findChild<ToolBarWrap *>())
+        wrap->fit();
 }
 
 // Where the window was when it last closed, when that is still on a screen; else most of the
@@ -244,6 +249,18 @@ void AmbrelWindow::placeOnScreen()
     const QSize size = (available.size() * 0.9).boundedTo(QSize(1600, 1000));
     resize(size);
     move(available.center() - QPoint(size.width() / 2, size.height() / 2));
+}
+
+void AmbrelWindow::showEditorFields(Edit *editor)
+{
+    m_caretPositionField->setText(editor ? editor->statusText() : QStringLiteral("(No editor)"));
+    // Typing over or inserting means nothing without an editor to type into.
+    m_insertModeField->setText(!editor                       ? QString()
+                               : CodeEdit::isOverwriteMode() ? QStringLiteral("OVR")
+                                                             : QStringLiteral("INS"));
+    m_readOnlyField->setText(!editor                ? QString()
+                             : editor->isReadOnly() ? QStringLiteral("R/O")
+                                                    : QStringLiteral("R+W"));
 }
 
 AmbrelWindow::~AmbrelWindow()
@@ -296,7 +313,7 @@ void AmbrelWindow::buildStatusBar()
     // Empty until an editor is there to type into.
     m_insertModeField = new QLabel(m_statusBar);
     m_insertModeField->setObjectName(QStringLiteral("insert-mode"));
-    m_readOnlyField = new QLabel(QStringLiteral("R+W"), m_statusBar);
+    m_readOnlyField = new QLabel(m_statusBar);
     m_readOnlyField->setObjectName(QStringLiteral("read-only"));
     for (QLabel *field :
          {m_targetDeviceField, m_caretPositionField, m_insertModeField, m_readOnlyField})
@@ -950,13 +967,7 @@ void AmbrelWindow::updateEditInfo(Edit *editor)
         return;
     if (!editor)
         editor = currentEdit(true);
-    const QString status = editor ? editor->statusText() : QString();
-    m_caretPositionField->setText(status);
-    m_insertModeField->setText(!editor                       ? QString()
-                               : CodeEdit::isOverwriteMode() ? QStringLiteral("OVR")
-                                                             : QStringLiteral("INS"));
-    m_readOnlyField->setText(editor && editor->isReadOnly() ? QStringLiteral("R/O")
-                                                            : QStringLiteral("R+W"));
+    showEditorFields(editor);
     CodeEdit *code = currentCodeEdit(1);
     updateUndoTexts(code);
     // A breakpoint on the caret line is the one the breakpoint window shows.
@@ -1076,12 +1087,22 @@ void AmbrelWindow::stepWindow(WindowGroup *group, bool forward)
 
 void AmbrelWindow::editorNextClicked()
 {
-    stepWindow(m_editorGroup, true);
+    stepEditor(true);
 }
 
 void AmbrelWindow::editorPrevClicked()
 {
-    stepWindow(m_editorGroup, false);
+    stepEditor(false);
+}
+
+void AmbrelWindow::stepEditor(bool forward)
+{
+    // With one editor or none the step would go nowhere: the status bar says so.
+    if (!m_editorGroup || m_editorGroup->state().openWindows().size() < 2) {
+        m_statusBar->note(QStringLiteral("No other editor to go to"));
+        return;
+    }
+    stepWindow(m_editorGroup, forward);
 }
 
 WindowGroup *AmbrelWindow::focusedGroup() const

@@ -860,6 +860,13 @@ private:
     void buildActions(const QString &guiDescriptionFile);
     void buildMenusAndToolBars();
     void buildStatusBar();
+    // The caret, insert-mode and read-only fields describe the editor; without one the caret
+    // field says so and the others are empty.
+    void showEditorFields(Edit *editor);
+    // The widget a chooser (configuration, project) opens at.
+    QWidget *chooserAnchor() const;
+    // Next Editor and Previous Editor, or why they cannot step.
+    void stepEditor(bool forward);
     void buildClockField();
     void addStatusField(QLabel *field);
     // Makes and places the dock windows; a kind that the perspective hides comes later when

@@ -214,17 +214,12 @@ void AmbrelWindow::updateGUI(QWidget *focus)
         m_editorListChanges = 0;
     }
     // The fields describe the editor in use while the focus is in another window (the
-    // explorer, the output): saying "(No editor)" then would be untrue. The commands below
-    // still follow the focus.
+    // explorer, the output, a dock of the editor's own group): saying "(No editor)" then
+    // would be untrue. The commands below still follow the focus.
     Edit *shown = editor ? editor : currentEdit(false);
-    m_caretPositionField->setText(shown ? shown->statusText() : QStringLiteral("(No editor)"));
-    // Typing over or inserting means nothing without an editor to type into.
-    m_insertModeField->setText(!shown                        ? QString()
-                               : CodeEdit::isOverwriteMode() ? QStringLiteral("OVR")
-                                                             : QStringLiteral("INS"));
-    m_readOnlyField->setText(!shown                ? QString()
-                             : shown->isReadOnly() ? QStringLiteral("R/O")
-                                                   : QStringLiteral("R+W"));
+    if (!shown)
+        shown = currentEdit(true);
+    showEditorFields(shown);
     const FocusContext context(this, focus, editor);
     const QMap<int, bool> states = CommandState::evaluate(context);
     for (auto it = states.cbegin(); it != states.cend(); ++it)

@@ -3,6 +3,8 @@
 // commands.
 #include "mainwindow/ambrelwindow.h"
 
+#include "mainwindow/windows/ambrelstatusbar.h"
+
 #include "editors/clipboardringwindow.h"
 #include "editors/codeedit.h"
 #include "foundation/desktop.h"
@@ -264,6 +266,7 @@ void AmbrelWindow::helpHelpClicked()
 void AmbrelWindow::helpReload()
 {
     helpCommands()->helpReload();
+    m_statusBar->note(QStringLiteral("The help files were read again"));
 }
 
 void AmbrelWindow::helpFAQClicked()

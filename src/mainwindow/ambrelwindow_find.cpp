@@ -8,6 +8,7 @@
 #include "explorer/projectselector.h"
 #include "explorer/projectwindow.h"
 #include "foundation/findparameters.h"
+#include "mainwindow/windows/ambrelstatusbar.h"
 #include "mainwindow/windows/windowgroup.h"
 #include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"
@@ -54,15 +55,19 @@ constexpr Qt::WindowFlags chooserFlags = Qt::WindowFlags(0x100C09);
 namespace {
 
 // The word at the caret of the editor, and the flags a search for it takes: whole words and
-// case when the word came from the caret, case alone for a selected text.
-bool wordToFind(CodeEdit *editor, QString &word, int &flags)
+// case when the word came from the caret, case alone for a selected text. Without a word the
+// status bar, when given, says why nothing is searched.
+bool wordToFind(CodeEdit *editor, QString &word, int &flags, AmbrelStatusBar *status = nullptr)
 {
-    if (!editor)
-        return false;
     bool atCaret = false;
-    word = editor->model().getCurrentWord(&atCaret);
-    if (word.isEmpty())
+    word = editor ? editor->model().getCurrentWord(&atCaret) : QString();
+    if (word.isEmpty()) {
+        if (status)
+            status->note(editor ? QStringLiteral("No word at the caret to find: select a text "
+                                                 "or place the caret on a word")
+                                : QStringLiteral("No editor to take a word to find from"));
         return false;
+    }
     flags = FindParameters::MatchCase | (atCaret ? FindParameters::WholeWords : 0);
     return true;
 }
@@ -73,7 +78,7 @@ void AmbrelWindow::findInDocument()
 {
     FindWindow *find = findWindow();
     FindParameters request;
-    if (!find || !wordToFind(currentCodeEdit(1), request.findText, request.flags))
+    if (!find || !wordToFind(currentCodeEdit(1), request.findText, request.flags, m_statusBar))
         return;
     request.context = CurrentDocument;
     find->startFind(request);
@@ -84,7 +89,7 @@ void AmbrelWindow::findInProject()
 {
     FindWindow *find = findWindow();
     FindParameters request;
-    if (!find || !wordToFind(currentCodeEdit(1), request.findText, request.flags))
+    if (!find || !wordToFind(currentCodeEdit(1), request.findText, request.flags, m_statusBar))
         return;
     request.context = ActiveProject;
     request.fileTypes = QStringLiteral("*.*");
@@ -98,7 +103,7 @@ void AmbrelWindow::findInSolution()
 {
     FindWindow *find = findWindow();
     FindParameters request;
-    if (!find || !wordToFind(currentCodeEdit(1), request.findText, request.flags))
+    if (!find || !wordToFind(currentCodeEdit(1), request.findText, request.flags, m_statusBar))
         return;
     request.context = Solution;
     request.fileTypes = QStringLiteral("*.*");
@@ -128,6 +133,10 @@ void AmbrelWindow::findTags(const QStringList &tags)
     FindWindow *find = findWindow();
     if (!find || tags.isEmpty())
         return;
+    if (m_solutionPath.isEmpty()) {
+        m_statusBar->note(QStringLiteral("No solution is open to search for tags"));
+        return;
+    }
     FindParameters request;
     request.findText = QStringLiteral("(//|/\\*)\\s*\\b(") + tags.join(QLatin1Char('|'))
                        + QStringLiteral(")\\b");
@@ -155,10 +164,22 @@ void AmbrelWindow::findLintTags()
     findTags(tagOption(EnvironmentOption::LintTags));
 }
 
+// The widget a chooser opens at: the editor in use, else the editor area.
+QWidget *AmbrelWindow::chooserAnchor() const
+{
+    if (QWidget *editor = m_editorGroup ? m_editorGroup->currentWindow() : nullptr)
+        return editor;
+    return m_editorGroup ? static_cast<QWidget *>(m_editorGroup) : centralWidget();
+}
+
 void AmbrelWindow::findBuildConfiguration()
 {
-    QWidget *anchor = m_editorGroup ? m_editorGroup->currentWindow() : nullptr;
-    if (!anchor || m_solutionPath.isEmpty())
+    QWidget *anchor = chooserAnchor();
+    if (m_solutionPath.isEmpty()) {
+        m_statusBar->note(QStringLiteral("No solution is open to choose a configuration of"));
+        return;
+    }
+    if (!anchor)
         return;
     showChooser(new ConfigurationSelector(nullptr, "configurationChooser", chooserFlags),
                 anchor,
@@ -168,7 +189,11 @@ void AmbrelWindow::findBuildConfiguration()
 
 void AmbrelWindow::findProject()
 {
-    QWidget *anchor = m_editorGroup ? m_editorGroup->currentWindow() : nullptr;
+    QWidget *anchor = chooserAnchor();
+    if (m_solutionPath.isEmpty()) {
+        m_statusBar->note(QStringLiteral("No solution is open to choose a project of"));
+        return;
+    }
     if (!anchor)
         return;
     auto *chooser = new ProjectSelector(nullptr, "projectChooser", chooserFlags);

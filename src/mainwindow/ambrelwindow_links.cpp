@@ -224,6 +224,16 @@ void AmbrelWindow::updateBrowseActions()
 {
     setTableActionEnabled(271, m_links && !m_links->history.forward.isEmpty());
     setTableActionEnabled(272, m_links && !m_links->history.back.isEmpty());
+    // The commands on the page shown, and on its history, wait for a page.
+    const bool page = m_links && !m_links->history.current.isEmpty();
+    for (const char *name : {"Browse Refresh",
+                             "Browse Open External",
+                             "Browse Larger Text",
+                             "Browse Smaller Text",
+                             "Clear Web History"}) {
+        if (auto *action = qobject_cast<Q3Action *>(actionDictionary().find(QLatin1String(name))))
+            action->setEnabled(page);
+    }
 }
 
 void AmbrelWindow::focusURL(const QString &address)

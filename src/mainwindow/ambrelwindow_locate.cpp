@@ -1,6 +1,8 @@
 // Stepping through the locations of the output window, and the user's tools list.
 #include "mainwindow/ambrelwindow.h"
 
+#include "mainwindow/windows/ambrelstatusbar.h"
+
 #include "editors/codeedit.h"
 #include "output/outputwindow.h"
 #include "projects/macroexpander.h"
@@ -40,12 +42,16 @@ void AmbrelWindow::locateNext()
 {
     if (m_locateTarget)
         m_locateTarget->locateNext();
+    else
+        m_statusBar->note(QStringLiteral("No locations to step through: build or search first"));
 }
 
 void AmbrelWindow::locatePrevious()
 {
     if (m_locateTarget)
         m_locateTarget->locatePrevious();
+    else
+        m_statusBar->note(QStringLiteral("No locations to step through: build or search first"));
 }
 
 void AmbrelWindow::openToolsDotXML()

@@ -273,11 +273,10 @@ WindowGroup *oppositeGroup(const AmbrelWindow *window)
 
 CodeEdit *AmbrelWindow::goToHeaderOpposite()
 {
+    // Without a group beside, the file opens where files open; a missing one is reported.
     WindowGroup *target = oppositeGroup(this);
-    if (!target)
-        return nullptr;
     CodeEdit *editor = goToHeader(target);
-    if (editor && windowGroup(editor) != target) {
+    if (editor && target && windowGroup(editor) != target) {
         target->dock(editor, WindowGroupState::ActiveFocused);
         focusWindow(editor);
     }

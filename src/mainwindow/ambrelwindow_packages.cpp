@@ -313,6 +313,8 @@ void AmbrelWindow::searchAmbrel()
     if (!m_searchBox)
         return;
     const QString text = m_searchBox->text().simplified();
+    if (text.isEmpty())
+        m_statusBar->note(QStringLiteral("Type a text in the tool bar's search box to search for"));
     if (!text.isEmpty()) {
         auto *results = new HistoryManager(QString(), 1);
         QList<QObject *> objects{this};

@@ -12,6 +12,7 @@
 #include "mainwindow/perspectives.h"
 #include "mainwindow/windows/ambreltoolbar.h"
 #include "mainwindow/windows/hud.h"
+#include "mainwindow/windows/toolbarwrap.h"
 #include "mainwindow/windows/windowgroup.h"
 #include "output/historymanager.h"
 #include "output/historystores.h"
@@ -126,6 +127,8 @@ void AmbrelWindow::buildPerspectiveControls()
     });
     toolBar->addWidget(perspectiveChooser);
     m_toolBars.append(toolBar);
+    // The buttons stay in sight on a narrow window: the bar takes a line of its own then.
+    new ToolBarWrap(this, toolBar);
 
     activePerspectiveMenu = new QMenu(tr("&Perspective"), this);
     activePerspectiveMenu->setObjectName(QStringLiteral("ActivePerspectiveMenu"));

@@ -87,9 +87,10 @@ QList<float> splitterProportions(const QString &splitter, const QString &perspec
     if (splitter == QLatin1String("centre-splitter")) {
         if (debug)
             return {0.6f, 0.4f};
-        // The dashboard over the downloads.
+        // The dashboard over the downloads, which keep room for their empty-state badge on a
+        // small screen.
         if (perspective == QLatin1String("Welcome"))
-            return {0.74f, 0.26f};
+            return {0.7f, 0.3f};
         return {0.66f, 0.34f};
     }
     if (splitter == QLatin1String("editor-splitter"))

@@ -271,11 +271,33 @@ void BuildLog::keepVisible(BuildLogItem *row, bool wasAtBottom)
         m_listView->ensureItemVisible(row);
 }
 
+namespace {
+
+// The picture of a group row by what it counts: errors, warnings, notes or none.
+const QPixmap *groupPicture(const BuildLogItem *group)
+{
+    return (group->fatalCount() > 0 || group->errorCount() > 0) ? errorPixmap()
+           : group->warningCount() > 0                          ? warningPixmap()
+           : group->noteCount() > 0                             ? messagePixmap()
+                                                                : greenDotPixmap();
+}
+
+} // namespace
+
 void BuildLog::countIntoAncestors(BuildLogItem *from, int kind)
 {
     forEachUpwards(from, [kind](BuildLogItem *row) {
         row->count(kind);
         row->refresh();
+        // A group's picture follows its counts as they come, not only once it ends: a group
+        // that a failure cut short never ends, and a green mark beside its errors would be
+        // untrue. Top-level groups paint their state themselves.
+        if (!row->parent() || row->childCount() == 0 || !row->customPixmap().isNull())
+            return;
+        const QPixmap *picture = groupPicture(row);
+        const QPixmap *shown = row->pixmap(0);
+        if (!shown || shown->cacheKey() != picture->cacheKey())
+            row->setPixmap(0, *picture);
     });
 }
 
@@ -435,14 +457,8 @@ void BuildLog::endGroup(BuildLogItem *group, const QString &status, const QStrin
     if (!badge.isNull())
         group->setBadge(
                 QString(badge).replace(QLatin1String("%1"), QString::number(group->childCount())));
-    if (group->parent() && group->customPixmap().isNull()) {
-        const QPixmap *picture = (group->fatalCount() > 0 || group->errorCount() > 0)
-                                         ? errorPixmap()
-                                 : group->warningCount() > 0 ? warningPixmap()
-                                 : group->noteCount() > 0    ? messagePixmap()
-                                                             : greenDotPixmap();
-        group->setPixmap(0, *picture);
-    }
+    if (group->parent() && group->customPixmap().isNull())
+        group->setPixmap(0, *groupPicture(group));
 }
 
 void BuildLog::endGroup(const QString &status, const QString &badge)

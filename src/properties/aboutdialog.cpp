@@ -93,7 +93,7 @@ QStringList AboutFacts::probeTools(int waitMs)
     QStringList tools{toolLine(QStringLiteral("gcc"), waitMs),
                       toolLine(QStringLiteral("gdb"), waitMs)};
     const QString clang = loadedLibclangVersion();
-    tools << (clang.isEmpty() ? QStringLiteral("libclang: not loaded")
+    tools << (clang.isEmpty() ? QStringLiteral("libclang: loads when a source file is first opened")
                               : QStringLiteral("libclang ") + clang);
     tools << QStringLiteral("Qt ") + QString::fromLatin1(qVersion());
     return tools;

@@ -356,7 +356,10 @@ void AmbrelListView::viewportPaintEvent(QPaintEvent *event)
                    emptyProgress,
                    0);
     } else {
-        paintBadge(AmbrelLinearGradient(emptyLook),
+        // Look 0 has no colours of its own (a bare gradient runs to black under the text): an
+        // empty list without a look of its choosing takes the plain grey badge.
+        constexpr int plainEmptyLook = 0xF21;
+        paintBadge(AmbrelLinearGradient(emptyLook ? emptyLook : plainEmptyLook),
                    &painter,
                    emptyText,
                    font(),

@@ -240,6 +240,26 @@ QPixmap *aboutLogoPixmap()
     paintProductName(slot);
     return slot;
 }
+// A file the work tree has and source control does not (git lists it with "??"): a grey
+// question mark, the size of the other source-control marks.
+QPixmap *vcsUntrackedPixmap()
+{
+    static QPixmap *slot = nullptr;
+    if (slot)
+        return slot;
+    // Kept for the life of the process, as the decoded pictures are.
+    slot = new QPixmap(9, 16);
+    slot->fill(Qt::transparent);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setBold(true);
+    font.setPixelSize(13);
+    QPainter painter(slot);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setFont(font);
+    painter.setPen(QColor(112, 112, 112));
+    painter.drawText(slot->rect(), Qt::AlignCenter, QStringLiteral("?"));
+    return slot;
+}
 AMBREL_PICTURE(devicePixmap, device)
 AMBREL_ICON(closeIcon, close)
 AMBREL_ICON(nextDifferenceIcon, nextDifference)

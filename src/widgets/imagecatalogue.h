@@ -182,6 +182,7 @@ QPixmap *vcsAddedPixmap();
 QPixmap *vcsMissingPixmap();
 QPixmap *vcsConflictPixmap();
 QPixmap *vcsRemovedPixmap();
+QPixmap *vcsUntrackedPixmap();
 QPixmap *vcsPendingPixmap();
 QPixmap *vcsServerPixmap();
 QPixmap *vcsIncomingPixmap();

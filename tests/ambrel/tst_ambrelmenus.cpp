@@ -167,8 +167,8 @@ bool answeredByTheCodeModel(const QString &name)
 
 const QStringList &knownIdle(bool withSolution)
 {
-    // The editor's templates, recording and the find, tag and location commands find nothing
-    // to act on; the help browser's commands have no page; the compare commands no compare.
+    // The editor's templates and recording find nothing to act on, the tag searches nothing
+    // to find; the compare commands have no compare.
     static const QStringList shared{QStringLiteral("Edit > if⇥if"),
                                     QStringLiteral("Edit > if else⇥ife"),
                                     QStringLiteral("Edit > for⇥for"),
@@ -178,27 +178,15 @@ const QStringList &knownIdle(bool withSolution)
                                     QStringLiteral("Edit > block comment⇥/*"),
                                     QStringLiteral("Edit > Start Recording"),
                                     QStringLiteral("Edit > Play Recording"),
-                                    QStringLiteral("Search > Find in Solution"),
                                     QStringLiteral("Search > Find Attention Tags"),
                                     QStringLiteral("Search > Find Lint Tags"),
                                     QStringLiteral("Search > Previous Function"),
-                                    QStringLiteral("Window > Sort Tabs Alphabetically"),
-                                    QStringLiteral("Help > Reload Help Files"),
-                                    QStringLiteral("Help > Refresh"),
-                                    QStringLiteral("Help > Open In External Browser"),
-                                    QStringLiteral("Help > Larger Text"),
-                                    QStringLiteral("Help > Smaller Text"),
-                                    QStringLiteral("Help > Clear Web History"),
-                                    QStringLiteral("Help > Search All Windows")};
+                                    QStringLiteral("Window > Sort Tabs Alphabetically")};
     static const QStringList empty = shared
                                      + QStringList{QStringLiteral("File > Close"),
                                                    QStringLiteral("Search > Go To Function..."),
                                                    QStringLiteral("Search > Next Function"),
                                                    QStringLiteral("Search > Find References"),
-                                                   QStringLiteral("Search > Next Location"),
-                                                   QStringLiteral("Search > Previous Location"),
-                                                   QStringLiteral("Search > Choose Build "
-                                                                  "Configuration..."),
                                                    QStringLiteral("View > Copy Status Message"),
                                                    QStringLiteral("Tools > Recompare"),
                                                    QStringLiteral("Tools > View Side by Side"),
@@ -212,10 +200,6 @@ const QStringList &knownIdle(bool withSolution)
             = shared
               + QStringList{QStringLiteral("Edit > Cut Marked Lines and Append"),
                             QStringLiteral("Edit > Clear Clipboard Ring"),
-                            QStringLiteral("Edit > Find Previous"),
-                            QStringLiteral("Search > Find in Document"),
-                            QStringLiteral("Search > Find in Project"),
-                            QStringLiteral("Search > Header or Source Beside"),
                             QStringLiteral("View > Mirror Layout"),
                             QStringLiteral("Project > Rename"),
                             QStringLiteral("Packages > Add To Favorites"),
@@ -385,6 +369,9 @@ void tst_AmbrelMenus::everyMenuEntry()
     // Brings the row's state back after an entry changed it: no editor (and no solution), or
     // the solution with its file focused. What the entries before typed or made is dropped.
     const auto prepare = [&] {
+        // A message the entry before left is read and gone: the same words again from this
+        // entry are its answer.
+        m_window->statusBar()->clearMessage();
         for (Edit *editor : m_window->editorList())
             editor->resetModified();
         if (!withSolution) {

@@ -639,7 +639,8 @@ void tst_BuildDriver::failureStopsAndTerminates()
     QVERIFY(!trace.contains("start app"));
     BuildLogItem *step = findRow(*m_log, "Building 'lib'");
     QVERIFY(step);
-    QCOMPARE(step->statusText(), QString("Terminated"));
+    // The build failed on its own: its step says so, as "Terminated" is for a stopped one.
+    QCOMPARE(step->statusText(), QString("Failed"));
     QVERIFY(!findRow(*m_log, "Building 'app'"));
 }
 

@@ -149,7 +149,8 @@ void tst_GccSolution::compileErrorBecomesALocatedDiagnostic()
     QVERIFY2(found >= 0, qPrintable(rowTexts(*m_log).join('\n')));
     QCOMPARE(m_log->locatedBookmark(found).line, 3);
     QVERIFY(QFileInfo(m_log->locatedBookmark(found).location).isAbsolute());
-    QCOMPARE(findRow(*m_log, "Building 'mathlib'")->statusText(), QString("Terminated"));
+    // The compile errors failed the build: the project's row says Failed, not Terminated.
+    QCOMPARE(findRow(*m_log, "Building 'mathlib'")->statusText(), QString("Failed"));
     QVERIFY(!findRow(*m_log, QString::fromUtf8("Building 'calc-ζήτα'")));
 }
 

@@ -351,14 +351,13 @@ void tst_ExplorerEditCommands::removalQuestions_data()
             << "Are you sure you want to remove the folder 'Source Files' and all its contents?";
     QTest::newRow("project with files")
             << "App"
-            << "Are you sure you want to remove the project 'Project ‘App’' and all its "
+            << "Are you sure you want to remove the project 'App' and all its "
                "contents?";
-    QTest::newRow("empty project")
-            << "Bare"
-            << "Are you sure you want to remove the project 'Project ‘Bare’'?";
+    QTest::newRow("empty project") << "Bare"
+                                   << "Are you sure you want to remove the project 'Bare'?";
     QTest::newRow("linked solution")
             << "Shared"
-            << "Are you sure you want to remove the link to solution 'Solution ‘Shared’'?";
+            << "Are you sure you want to remove the link to solution 'Shared'?";
 }
 
 void tst_ExplorerEditCommands::removalQuestions()

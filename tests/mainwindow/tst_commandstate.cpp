@@ -138,6 +138,8 @@ private slots:
     void rules_data();
     void rules();
     void theWindowsFieldsAndUndoTexts();
+    void theFieldsDescribeTheEditorInUse_data();
+    void theFieldsDescribeTheEditorInUse();
     void recordingMovesTheStartKeyToStop();
     void statusBarAndFullScreen();
     void statusBarFieldsFollowTheirOptions_data();
@@ -528,6 +530,87 @@ void tst_CommandState::theWindowsFieldsAndUndoTexts()
     // Nothing to type into: no insert mode either.
     QCOMPARE(insertMode->text(), QString());
     QTRY_VERIFY(!hint->isHidden());
+    window.reset();
+    EnvironmentStartup::stop();
+}
+
+void tst_CommandState::theFieldsDescribeTheEditorInUse_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<bool>("editorShown");
+    QTest::addColumn<QString>("insertMode");
+    QTest::addColumn<QString>("readOnly");
+    QTest::newRow("typing in an editor") << "editor" << true << "INS"
+                                         << "R+W";
+    QTest::newRow("typing over") << "overwrite" << true << "OVR"
+                                 << "R+W";
+    QTest::newRow("a read-only editor") << "read-only" << true << "INS"
+                                        << "R/O";
+    // The explorer beside the editor has the focus: the editor is still the one in use.
+    QTest::newRow("a dock has the focus") << "dock" << true << "INS"
+                                          << "R+W";
+    QTest::newRow("no editor, by the focus") << "none" << false << ""
+                                             << "";
+    QTest::newRow("no editor, by the editor's news") << "none, edit info" << false << ""
+                                                     << "";
+}
+
+// Each word of the caret, insert-mode and read-only fields is true of the editor in use, and
+// with none the caret field says so and the other two are empty.
+void tst_CommandState::theFieldsDescribeTheEditorInUse()
+{
+    QFETCH(QString, state);
+    QFETCH(bool, editorShown);
+    QFETCH(QString, insertMode);
+    QFETCH(QString, readOnly);
+    QTemporaryDir folder;
+    std::unique_ptr<AmbrelWindow> window = startWindow(folder);
+    QVERIFY(window);
+    window->setPerspective(QStringLiteral("Standard"));
+    auto *caretField = window->findChild<QLabel *>(QStringLiteral("caret-position"));
+    auto *insertField = window->findChild<QLabel *>(QStringLiteral("insert-mode"));
+    auto *readOnlyField = window->findChild<QLabel *>(QStringLiteral("read-only"));
+    QVERIFY(caretField && insertField && readOnlyField);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    CodeEdit *editor = window->createNewTextEdit(QStringLiteral("Text%1.txt"));
+    QVERIFY(editor);
+    QVERIFY(editor->paste(QStringLiteral("int x;\nint y;\n")));
+    editor->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editor));
+    CodeEdit::setOverwriteMode(state == QLatin1String("overwrite"));
+    if (state == QLatin1String("read-only"))
+        editor->setModState(Edit::ReadOnly, true);
+    QWidget *focus = editor;
+    if (state == QLatin1String("dock")) {
+        ProjectWindow *explorer = ProjectWindow::instance();
+        QVERIFY(explorer);
+        window->showWindow(explorer);
+        QVERIFY(WindowGroup::groupOf(explorer) != WindowGroup::groupOf(editor));
+        explorer->listView->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(explorer->listView));
+        focus = explorer->listView;
+    }
+    const QString caretText = editor->statusText();
+    if (!editorShown) {
+        editor->resetModified();
+        delete editor;
+        editor = nullptr;
+        focus = nullptr;
+    }
+    window->updateGUI(focus);
+    if (state == QLatin1String("none, edit info")) {
+        // As the fields were before, then the editor's news alone.
+        caretField->clear();
+        readOnlyField->setText(QStringLiteral("R+W"));
+        window->updateEditInfo(nullptr);
+    }
+    QCOMPARE(caretField->text(), editorShown ? caretText : QStringLiteral("(No editor)"));
+    QCOMPARE(insertField->text(), insertMode);
+    QCOMPARE(readOnlyField->text(), readOnly);
+    CodeEdit::setOverwriteMode(false);
+    if (editor)
+        editor->resetModified();
     window.reset();
     EnvironmentStartup::stop();
 }

@@ -217,6 +217,12 @@ void tst_EveryCommand::commandsWithNothingToActOnAreOff_data()
     QTest::newRow("close others") << "Close Others" << false;
     QTest::newRow("find in document") << "Find In Document" << true;
     QTest::newRow("find in project") << "Find In Project" << false;
+    QTest::newRow("find in solution") << "Find In Solution" << false;
+    QTest::newRow("find attention tags") << "Find Attention Tags" << false;
+    QTest::newRow("find lint tags") << "Find Lint Tags" << false;
+    QTest::newRow("choose build configuration") << "Choose Configuration" << false;
+    QTest::newRow("next editor") << "Next Editor" << false;
+    QTest::newRow("previous editor") << "Previous Editor" << false;
     QTest::newRow("go to symbol") << "Go To Symbol" << true;
     QTest::newRow("choose active project") << "Choose Project" << false;
     QTest::newRow("header or source") << "Header Or Source" << true;
@@ -259,7 +265,8 @@ void tst_EveryCommand::commandsWithNothingToActOnAreOff()
     if (command == QLatin1String("Close Others")
         || command == QLatin1String("Sort Tabs Alphabetically")
         || command == QLatin1String("Close All Left") || command == QLatin1String("Next Tab")
-        || command == QLatin1String("Previous Tab"))
+        || command == QLatin1String("Previous Tab") || command == QLatin1String("Next Editor")
+        || command == QLatin1String("Previous Editor"))
         QVERIFY(action->isEnabled());
 }
 

@@ -289,6 +289,8 @@ void tst_WindowPerspectives::aRestartBringsBackWhatTheUserChanged()
     auto *toolBar = m_window->findChild<AmbrelToolBar *>(QStringLiteral("StandardToolbar"));
     QVERIFY(toolBar);
     toolBar->hide();
+    // The tool bars' lines follow once the event loop has had its turn, as for a user.
+    QApplication::processEvents();
     mainSplitter()->setSizes({350, 600, 250});
     // It closes the watches, which Debug shows active by default.
     QWidget *watches = WatchWindow::instance();
@@ -389,9 +391,9 @@ void tst_WindowPerspectives::toggleDocksHidesThemAndFallsBackToWelcome()
     const QString hidden = layoutText(*m_window);
     QVERIFY(!hidden.contains(QStringLiteral(" Show\n")));
     QVERIFY(!hidden.contains(QStringLiteral(" Active\n")));
-    // The GUI description lists Standard, Debug and Welcome for the Standard tool bar; the
-    // perspective buttons stay.
-    QVERIFY(hidden.contains(QStringLiteral("toolbar Standard hidden")));
+    // Hide Docks hides the docks: the tool bars stay, and the perspective buttons with them
+    // where they were.
+    QVERIFY(hidden.contains(QStringLiteral("toolbar Standard shown")));
     QVERIFY(hidden.contains(QStringLiteral("toolbar Perspectives shown")));
     // No solution and no debugging: back to Welcome.
     m_window->viewToggleDocks();

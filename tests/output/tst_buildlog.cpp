@@ -18,6 +18,7 @@
 #include "properties/environmentsettings.h"
 #include "testregistry.h"
 #include "widgets/ambrelpopupmenu.h"
+#include "widgets/imagecatalogue.h"
 #include "widgets/mainwindowinterface.h"
 
 #include <QAction>
@@ -273,20 +274,25 @@ void tst_BuildLog::kindsCountIntoAncestors_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QVector<int>>("counts"); // fatal, error, warning, note, find
-    QTest::newRow("message") << 0 << QVector<int>{0, 0, 0, 0, 0};
-    QTest::newRow("find") << 1 << QVector<int>{0, 0, 0, 0, 1};
-    QTest::newRow("note") << 2 << QVector<int>{0, 0, 0, 1, 0};
-    QTest::newRow("warning") << 3 << QVector<int>{0, 0, 1, 0, 0};
-    QTest::newRow("error") << 4 << QVector<int>{0, 1, 0, 0, 0};
-    QTest::newRow("fatal is also an error") << 5 << QVector<int>{1, 1, 0, 0, 0};
+    QTest::addColumn<QString>("picture");     // of an inner group that never ended
+    QTest::newRow("message") << 0 << QVector<int>{0, 0, 0, 0, 0} << "done";
+    QTest::newRow("find") << 1 << QVector<int>{0, 0, 0, 0, 1} << "done";
+    QTest::newRow("note") << 2 << QVector<int>{0, 0, 0, 1, 0} << "note";
+    QTest::newRow("warning") << 3 << QVector<int>{0, 0, 1, 0, 0} << "warning";
+    QTest::newRow("error") << 4 << QVector<int>{0, 1, 0, 0, 0} << "error";
+    QTest::newRow("fatal is also an error") << 5 << QVector<int>{1, 1, 0, 0, 0} << "error";
 }
 
+// Each kind counts into every group above it, and an inner group's mark follows what it
+// counts while it is open: a failed build cuts its step short, and the step never ends.
 void tst_BuildLog::kindsCountIntoAncestors()
 {
     QFETCH(int, kind);
     QFETCH(QVector<int>, counts);
+    QFETCH(QString, picture);
     BuildLog log;
     BuildLogItem *group = log.beginGroup(QStringLiteral("Group"), 0);
+    BuildLogItem *inner = log.beginGroup(QStringLiteral("Compiling a.c"), 0);
     log.addMessage(QStringLiteral("row"), kind);
     const QVector<int> actual{group->fatalCount(),
                               group->errorCount(),
@@ -294,6 +300,13 @@ void tst_BuildLog::kindsCountIntoAncestors()
                               group->noteCount(),
                               group->findCount()};
     QCOMPARE(actual, counts);
+    const QMap<QString, const QPixmap *> pictures{{"done", greenDotPixmap()},
+                                                  {"note", messagePixmap()},
+                                                  {"warning", warningPixmap()},
+                                                  {"error", errorPixmap()}};
+    QVERIFY(inner->pixmap(0));
+    QCOMPARE(inner->pixmap(0)->cacheKey(), pictures.value(picture)->cacheKey());
+    QVERIFY(!inner->isCompleted());
 }
 
 void tst_BuildLog::uncountedRowsLeaveAncestorsAlone()

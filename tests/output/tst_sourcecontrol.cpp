@@ -315,12 +315,28 @@ void tst_SourceControl::statusPictures()
         return sourceControlStatusPixmap(status).cacheKey();
     };
     QCOMPARE(picture(1, 0x4), vcsPendingPixmap()->cacheKey());
-    QCOMPARE(picture(3, 0), vcsRemovedPixmap()->cacheKey());
+    QCOMPARE(picture(0, 0), vcsRemovedPixmap()->cacheKey());
+    QCOMPARE(picture(3, 0), vcsUntrackedPixmap()->cacheKey());
     QCOMPARE(picture(2, 0x14), vcsConflictPixmap()->cacheKey());
     QCOMPARE(picture(2, 0x44), vcsModifiedPixmap()->cacheKey());
     QCOMPARE(picture(2, 0x60), vcsAddedPixmap()->cacheKey());
     QCOMPARE(picture(2, 0x20), vcsMissingPixmap()->cacheKey());
     QCOMPARE(picture(2, 0x1), vcsUpToDatePixmap()->cacheKey());
+    // As git status tells them apart, so do the rows: modified, added, untracked and
+    // conflicted each look different from the others.
+    const QList<QPair<int, int>> states{{2, 0x5}, {2, 0x41}, {3, 0}, {2, 0x15}};
+    QList<QImage> looks;
+    for (const auto &state : states) {
+        SourceControlStatus status;
+        status.state = state.first;
+        status.flags = state.second;
+        looks << sourceControlStatusPixmap(status).toImage();
+        QVERIFY(!looks.last().isNull());
+    }
+    for (int i = 0; i < looks.size(); ++i) {
+        for (int j = i + 1; j < looks.size(); ++j)
+            QVERIFY2(looks.at(i) != looks.at(j), qPrintable(QStringLiteral("%1 %2").arg(i).arg(j)));
+    }
 }
 
 void tst_SourceControl::nothingToDoLogsWithoutADialog()

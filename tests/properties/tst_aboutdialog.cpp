@@ -112,6 +112,9 @@ void tst_AboutDialog::productNamesTheToolsItRuns()
     const QString text = aboutText(facts);
     QVERIFY2(!text.contains("GNU ARM Embedded") && !text.contains("Clang/LLVM"), qPrintable(text));
     QVERIFY2(text.contains("<br/>Qt " + QString::fromLatin1(qVersion())), qPrintable(text));
+    // No source file was opened here: the code model's library is not missing, it loads then.
+    QVERIFY2(text.contains("<br/>libclang: loads when a source file is first opened"),
+             qPrintable(text));
     for (const QString &tool : {QStringLiteral("gcc"), QStringLiteral("gdb")}) {
         if (QStandardPaths::findExecutable(tool).isEmpty()) {
             QVERIFY2(text.contains("<br/>" + tool + ": not found"), qPrintable(text));

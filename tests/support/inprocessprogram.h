@@ -7,6 +7,8 @@
 //     AMBREL_IN_PROCESS_PROGRAM_TEST(tst_Something, somethingDisplay)
 // at the end of the test file, where somethingDisplay is the file's XvfbDisplay pointer that
 // the tests read while the program runs. Include after the test directory's testpaths.h.
+// AMBREL_IN_PROCESS_PROGRAM_TEST_ON_SCREEN(tst_Something, somethingDisplay, "1024x700x24")
+// runs it on a screen of that size.
 #include "xvfbdisplay.h"
 
 #include "compat/q3listviewitem.h"
@@ -28,9 +30,12 @@
 namespace AmbrelRun {
 
 template<typename Test>
-int runOnPrivateDisplay(int argc, char **argv, XvfbDisplay *&display)
+int runOnPrivateDisplay(int argc,
+                        char **argv,
+                        XvfbDisplay *&display,
+                        const char *screen = "1600x1000x24")
 {
-    XvfbDisplay xvfb;
+    XvfbDisplay xvfb{QString::fromLatin1(screen)};
     display = &xvfb;
     if (xvfb.isReady()) {
         qputenv("DISPLAY", xvfb.name().toLocal8Bit());
@@ -220,11 +225,13 @@ inline Q3ListViewItem *findRow(Q3ListViewItem *first, const QString &text)
 // As for the program run from outside, in a sanitizer build the leaks of the program's parts
 // and of the X libraries are the unit tests' business, not this one's.
 #define AMBREL_IN_PROCESS_PROGRAM_TEST(TestClass, displayPointer) \
+    AMBREL_IN_PROCESS_PROGRAM_TEST_ON_SCREEN(TestClass, displayPointer, "1600x1000x24")
+#define AMBREL_IN_PROCESS_PROGRAM_TEST_ON_SCREEN(TestClass, displayPointer, screen) \
     extern "C" const char *__asan_default_options() \
     { \
         return "detect_leaks=0"; \
     } \
     int main(int argc, char **argv) \
     { \
-        return AmbrelRun::runOnPrivateDisplay<TestClass>(argc, argv, displayPointer); \
+        return AmbrelRun::runOnPrivateDisplay<TestClass>(argc, argv, displayPointer, screen); \
     }

@@ -62,6 +62,7 @@ private slots:
     void clearDropsHoverRow();
     void emptyTextRepaints();
     void paintsProgressBadge();
+    void aPlainEmptyBadgeIsLight();
     void alternatesRowColours();
     void paintsFullRowPieces();
     void paintsCellModeSelection();
@@ -382,6 +383,32 @@ void TestAmbrelListView::paintsProgressBadge()
     row->setVisible(false);
     image = view.viewport()->grab().toImage();
     QVERIFY(image.pixelColor(image.width() / 2, y) != view.palette().color(QPalette::Base));
+}
+
+// An empty list without a look of its own shows a light badge with dark text: look 0 has no
+// colours, and a bare gradient under it ran to black behind the black text.
+void TestAmbrelListView::aPlainEmptyBadgeIsLight()
+{
+    AmbrelListView view;
+    view.addColumn("name");
+    view.resize(300, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.setEmptyText("No downloads yet\nPackages you install\nshow here", 0);
+    const QImage image = view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // The middle of the view, where the badge lies: its fill and its few strokes of text.
+    int dark = 0;
+    int all = 0;
+    const QRect middle(
+            image.width() / 3, image.height() / 3, image.width() / 3, image.height() / 3);
+    for (int y = middle.top(); y <= middle.bottom(); ++y) {
+        for (int x = middle.left(); x <= middle.right(); ++x) {
+            ++all;
+            if (qGray(image.pixel(x, y)) < 90)
+                ++dark;
+        }
+    }
+    QVERIFY2(dark * 4 < all, qPrintable(QStringLiteral("%1 of %2 dark").arg(dark).arg(all)));
 }
 
 void TestAmbrelListView::groupRowsHaveOnlyTheirOwnArrow_data()

@@ -195,6 +195,7 @@ private slots:
         PICTURE(vcsMissingPixmap, 9, 16);
         PICTURE(vcsConflictPixmap, 9, 16);
         PICTURE(vcsRemovedPixmap, 9, 16);
+        PICTURE(vcsUntrackedPixmap, 9, 16);
         PICTURE(vcsPendingPixmap, 9, 16);
         PICTURE(vcsServerPixmap, 16, 16);
         PICTURE(vcsIncomingPixmap, 16, 16);

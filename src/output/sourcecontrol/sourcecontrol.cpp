@@ -306,6 +306,9 @@ const QPixmap &sourceControlStatusPixmap(const SourceControlStatus &status)
 {
     if (status.state == SourceControlStatus::Unknown)
         return *vcsPendingPixmap();
+    // Untracked in a work tree: a look of its own, apart from a change's and a conflict's.
+    if (status.state == SourceControlStatus::NotControlled)
+        return *vcsUntrackedPixmap();
     if (status.state != SourceControlStatus::Controlled)
         return *vcsRemovedPixmap();
     if (status.flags & SourceControlStatus::Conflict)

@@ -311,8 +311,8 @@ DownloadsListView::DownloadsListView(QWidget *parent)
     setSorting(-1);
     // A badge in the middle of a narrow pane: short lines, saying what would show here and
     // where it comes from.
-    setEmptyText(QStringLiteral("No downloads yet\n\nPackages you install with\n"
-                                "Packages > Package Manager\nshow here while they download"),
+    setEmptyText(QStringLiteral("No downloads yet\nPackages you install with\n"
+                                "Packages > Package Manager show here"),
                  0);
     const int side = 32;
     rowPixmap = QPixmap(side, side);
