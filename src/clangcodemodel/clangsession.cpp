@@ -105,15 +105,25 @@ struct Place
     bool valid = false;
 };
 
-// Where the text that the location stands for was written; a location inside a macro's
-// expansion is taken where the macro was used.
+// The file, line, byte column and offset where the text that the location stands for was
+// written. A name the macro call was given (the name in "int EXPORT(open) (void)") is where
+// the argument is written; what a macro's own text makes is taken where the macro was used.
+CXFile writtenAt(CXSourceLocation location, unsigned *line, unsigned *column, unsigned *offset)
+{
+    CXFile file = nullptr;
+    libclang().clang_getFileLocation(location, &file, line, column, offset);
+    if (!file)
+        libclang().clang_getExpansionLocation(location, &file, line, column, offset);
+    return file;
+}
+
+// Where the location's text was written (see writtenAt), with its column in characters.
 Place placeOf(CXSourceLocation location, const ClangCommandLine &command, ClangSourceTexts &texts)
 {
     Place place;
-    CXFile file = nullptr;
     unsigned line = 0;
     unsigned column = 0;
-    libclang().clang_getExpansionLocation(location, &file, &line, &column, &place.offset);
+    CXFile file = writtenAt(location, &line, &column, &place.offset);
     if (!file)
         return place;
     place.file = command.absolutePath(takeString(libclang().clang_getFileName(file)));
@@ -185,6 +195,7 @@ QString keyOf(CXCursor cursor, const Place &place)
 // The symbols of the main file, in the order of their places.
 struct SymbolVisit
 {
+    CXFile mainFile;
     const ClangCommandLine &command;
     ClangSourceTexts &texts;
     const std::atomic<bool> &cancelled;
@@ -232,7 +243,10 @@ CXChildVisitResult visitSymbol(CXCursor cursor, CXCursor, CXClientData data)
     SymbolVisit &visit = *static_cast<SymbolVisit *>(data);
     if (visit.cancelled.load())
         return CXChildVisit_Break;
-    if (!libclang().clang_Location_isFromMainFile(libclang().clang_getCursorLocation(cursor)))
+    // Written in the main file, a declaration that a macro call makes included.
+    const CXFile file
+            = writtenAt(libclang().clang_getCursorLocation(cursor), nullptr, nullptr, nullptr);
+    if (!file || !visit.mainFile || !libclang().clang_File_isEqual(file, visit.mainFile))
         return CXChildVisit_Continue;
     const CXCursorKind kind = libclang().clang_getCursorKind(cursor);
     if (kind == CXCursor_LinkageSpec || kind == CXCursor_UnexposedDecl) {
@@ -265,7 +279,13 @@ CodeModelSymbols mainFileSymbols(CXTranslationUnit unit,
                                  const std::atomic<bool> &cancelled,
                                  bool details)
 {
-    SymbolVisit visit{command, texts, cancelled, details, {}, {}};
+    SymbolVisit visit{libclang().clang_getFile(unit, command.mainFile.toUtf8().constData()),
+                      command,
+                      texts,
+                      cancelled,
+                      details,
+                      {},
+                      {}};
     libclang().clang_visitChildren(
             libclang().clang_getTranslationUnitCursor(unit), visitSymbol, &visit);
     // libclang visits the preprocessor's records before the declarations.

@@ -29,7 +29,6 @@
     F(clang_File_isEqual) \
     F(clang_IndexAction_create) \
     F(clang_IndexAction_dispose) \
-    F(clang_Location_isFromMainFile) \
     F(clang_Location_isInSystemHeader) \
     F(clang_PrintingPolicy_dispose) \
     F(clang_PrintingPolicy_setProperty) \
@@ -73,6 +72,7 @@
     F(clang_getEnumConstantDeclValue) \
     F(clang_getExpansionLocation) \
     F(clang_getFile) \
+    F(clang_getFileLocation) \
     F(clang_getFileName) \
     F(clang_getInclusions) \
     F(clang_getLocation) \

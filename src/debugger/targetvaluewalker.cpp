@@ -86,21 +86,27 @@ void TargetValueWalker::walkObject(const QString &name,
         const QString elementType = type->target ? type->target->name : QString();
         const VariableDisplayMode mode = m_builder->arrayDisplayMode(key, elementType, count);
         if (mode == VariableDisplayMode::String && type->target && type->target->size == 1) {
-            m_builder->addValue(
-                    name,
-                    key,
-                    ExpressionValue::fromString(
-                            readString(address, qMin(type->count, maxStringLength)), type->size),
-                    type->name,
-                    where);
+            m_builder->addValue(name,
+                                key,
+                                textAt(address, qMin(type->count, maxStringLength), type->size),
+                                type->name,
+                                where);
             return;
         }
         // Shown by default the array comes closed: its elements are reported once the
         // builder asks for them. Its value is its address, its size the whole array's, the
-        // same closed or open.
+        // same closed or open; a character array's value is its text, read at that address.
+        ExpressionValue value = ExpressionValue::fromUnsigned(address, m_model->pointerSize());
+        if (type->target && type->target->isCharacter()) {
+            try {
+                value = textAt(address, qMin(type->count, maxStringLength), type->size);
+            } catch (const MemoryAccessException &) {
+                // Memory that cannot be read leaves the address.
+            }
+        }
         walkElements(name,
                      key,
-                     ExpressionValue::fromUnsigned(address, m_model->pointerSize()),
+                     value,
                      type->name,
                      address,
                      address,
@@ -139,12 +145,14 @@ void TargetValueWalker::walkPointer(const QString &name,
                            && pointer != 0 && depth < maxWalkDepth;
     if (mode == VariableDisplayMode::String && canFollow && pointee->size == 1) {
         const int limit = count > 1 ? qMin(count, maxStringLength) : maxStringLength;
-        // The row stands for the pointer: its size is the pointer's.
-        m_builder->addValue(name,
-                            key,
-                            ExpressionValue::fromString(readString(pointer, limit), type->size),
-                            type->name,
-                            where);
+        // The row stands for the pointer: its size is the pointer's. A pointer to memory that
+        // cannot be read (one not yet set, say) is shown as the address it holds.
+        ExpressionValue text = value;
+        try {
+            text = textAt(pointer, limit, type->size);
+        } catch (const MemoryAccessException &) {
+        }
+        m_builder->addValue(name, key, text, type->name, where);
         return;
     }
     if (mode == VariableDisplayMode::Array && canFollow) {
@@ -256,6 +264,11 @@ void TargetValueWalker::walkList(const QString &name,
         }
     }
     m_builder->endArray(cookie);
+}
+
+ExpressionValue TargetValueWalker::textAt(quint64 address, int limit, int size)
+{
+    return ExpressionValue::fromString(readString(address, limit), size, address);
 }
 
 QString TargetValueWalker::readString(quint64 address, int limit)

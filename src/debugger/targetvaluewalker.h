@@ -56,6 +56,9 @@ private:
                   const TargetType::Member &link,
                   int depth);
     QString readString(quint64 address, int limit);
+    // The zero-terminated text at the address (at most limit characters) as a value of the
+    // size that knows where it was read.
+    ExpressionValue textAt(quint64 address, int limit, int size);
     static QString nextFieldOf(const XMLElement &listTemplate);
 
     TargetModel *m_model;

@@ -91,6 +91,8 @@ private slots:
     void definitionAndDeclaration();
     void referencesAcrossTheSources_data();
     void referencesAcrossTheSources();
+    void namesWrittenInsideAMacroCall_data();
+    void namesWrittenInsideAMacroCall();
     void evaluation_data();
     void evaluation();
     void skippedRangesIncludesAndFunctions();
@@ -561,6 +563,86 @@ void tst_ClangCodeModel::referencesAcrossTheSources()
     for (const QString &use : uses)
         expected << m_geo->position(file, use);
     QCOMPARE(found, expected);
+}
+
+namespace {
+
+// A library's sources that wrap their exported names in a macro, and one macro that makes a
+// name of its own.
+const char *macroWrappedSource = "#define LIB_API(name) name\n"
+                                 "#define LIB_PREFIXED(name) lib_##name\n"
+                                 "int LIB_API(libInit) (int flags);\n"
+                                 "int LIB_API(libInit) (int flags)\n"
+                                 "{\n"
+                                 "    return flags;\n"
+                                 "}\n"
+                                 "int LIB_PREFIXED(done)(void) { return 0; }\n"
+                                 "int useIt(void) { return libInit(1) + lib_done(); }\n";
+
+} // namespace
+
+void tst_ClangCodeModel::namesWrittenInsideAMacroCall_data()
+{
+    QTest::addColumn<QString>("at");
+    QTest::addColumn<int>("atNth");
+    QTest::addColumn<bool>("definitionWanted");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("targetNth");
+
+    QTest::newRow("definition of a call")
+            << "libInit(1)" << 0 << true << "libInit) (int flags)" << 1;
+    QTest::newRow("declaration of a call")
+            << "libInit(1)" << 0 << false << "libInit) (int flags)" << 0;
+    QTest::newRow("definition from the name in the macro call")
+            << "libInit) (int flags)" << 0 << true << "libInit) (int flags)" << 1;
+    // A name that only the macro's own text makes is found where the macro is used.
+    QTest::newRow("name made by the macro")
+            << "lib_done()" << 0 << true << "LIB_PREFIXED(done)" << 0;
+}
+
+void tst_ClangCodeModel::namesWrittenInsideAMacroCall()
+{
+    QFETCH(QString, at);
+    QFETCH(int, atNth);
+    QFETCH(bool, definitionWanted);
+    QFETCH(QString, target);
+    QFETCH(int, targetNth);
+
+    const QString file = m_geo->path("src/api.c");
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(macroWrappedSource);
+    out.close();
+    const QString text = QString::fromLatin1(macroWrappedSource);
+    const Position position = GeoSolution::positionIn(text, at, atNth);
+    auto answer = std::make_shared<std::optional<CodeModelCursor>>();
+    m_model->queryCursorReferenced(
+            file, position.first, position.second, {}, {file}, definitionWanted, answer);
+    QTRY_VERIFY(m_model->cursorReferencedReady());
+    QVERIFY(answer->has_value());
+    QCOMPARE(answer->value().file, file);
+    QCOMPARE(Position(answer->value().line, answer->value().column),
+             GeoSolution::positionIn(text, target, targetNth));
+
+    if (!at.startsWith(QLatin1String("libInit")))
+        return;
+    // Every use is listed at the name, and the outline places the function there too.
+    auto references = std::make_shared<CodeModelReferences>();
+    m_model->queryReferences({file}, answer->value().key, references);
+    QTRY_VERIFY(m_model->referencesReady());
+    QList<Position> found;
+    for (const CodeModelReference &reference : qAsConst(*references))
+        found << Position(reference.line, reference.column);
+    const QList<Position> expected{GeoSolution::positionIn(text, "libInit", 0),
+                                   GeoSolution::positionIn(text, "libInit", 1),
+                                   GeoSolution::positionIn(text, "libInit", 2)};
+    QCOMPARE(found, expected);
+    auto symbols = std::make_shared<CodeModelSymbols>();
+    m_model->indexFile({}, {file}, false, false, false, QString(), symbols, nullptr);
+    QTRY_VERIFY(m_model->indexReady());
+    const CodeModelSymbol *function = symbolNamed(*symbols, "libInit", CodeModelKind::Function);
+    QVERIFY(function);
+    QCOMPARE(Position(function->line, function->column), expected.first());
 }
 
 void tst_ClangCodeModel::evaluation_data()

@@ -4,6 +4,7 @@
 #include "widgetimage.h"
 
 #include "debugger/gdbbackend.h"
+#include "debugger/views/localswindow.h"
 #include "debugger/views/variableformat.h"
 #include "debugger/views/variableviewitem.h"
 #include "debugger/views/watchwindow.h"
@@ -55,6 +56,28 @@ int main(void)
 )";
 }
 
+// Locals of the kinds whose values gdb prints in a form of its own: texts, arrays, characters.
+const char *valuesProgramSource()
+{
+    return R"(#include <string.h>
+
+int main(int argc, char **argv)
+{
+    char buffer[1034];
+    unsigned int arr[256];
+    char *p = "abc";
+    char *odd = "a\tb\x22" "c\x5c\377";
+    char letter = '\n';
+    unsigned char high = 0xe9;
+    memset(buffer, 0, sizeof buffer);
+    strcpy(buffer, "abc");
+    for (int i = 0; i < 256; ++i)
+        arr[i] = i;
+    return buffer[0] + arr[1] + p[0] + odd[0] + letter + high + argc; /* the stop */
+}
+)";
+}
+
 bool hasRedText(const QImage &image, const QRect &area)
 {
     for (int y = area.top(); y <= area.bottom(); ++y) {
@@ -77,8 +100,15 @@ private slots:
     void initTestCase();
     void watchesARealProgram();
     void watchedMemberTurnsRedAfterAStep();
+    void valuesReadAsGdbPrintsThem_data();
+    void valuesReadAsGdbPrintsThem();
+    void cleanupTestCase();
 
 private:
+    // What gdb prints for the expression: its value, or with "&" before it its address.
+    QString printedByGdb(const QString &expression, bool address);
+
+    std::unique_ptr<GdbBackEnd> m_valuesGdb;
     QTemporaryDir m_dir;
     QString m_program;
     std::unique_ptr<EnvironmentSettings> m_settings;
@@ -122,7 +152,8 @@ void tst_GdbVariableView::watchesARealProgram()
     view.watch("big");
     view.setOpen(view.row("origin"), true);
     QCOMPARE(view.row("origin/x")->text(1), QStringLiteral("3"));
-    QCOMPARE(view.row("origin/label")->text(1), QStringLiteral("origin"));
+    QCOMPARE(view.row("origin/label")->text(1),
+             gdb.exchange("-data-evaluate-expression origin.label").results["value"].text());
     // A character pointer shown as its string still has the pointer's size, as gdb's sizeof.
     QCOMPARE(view.row("origin/label")->text(3),
              gdb.exchange("-data-evaluate-expression \"sizeof origin.label\"")
@@ -253,6 +284,120 @@ void tst_GdbVariableView::watchedMemberTurnsRedAfterAStep()
     flagsValue.translate(view->viewport()->mapTo(&window, QPoint()));
     QVERIFY(!hasRedText(image, flagsValue));
     gdb.stop();
+}
+
+QString tst_GdbVariableView::printedByGdb(const QString &expression, bool address)
+{
+    QString printed = m_valuesGdb
+                              ->exchange("-data-evaluate-expression \""
+                                         + QString(address ? "&" : "") + expression + '"')
+                              .results["value"]
+                              .text();
+    // "(char (*)[1034]) 0x7ffe..."
+    return address ? printed.mid(printed.lastIndexOf(' ') + 1) : printed;
+}
+
+void tst_GdbVariableView::valuesReadAsGdbPrintsThem_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QString>("format");
+    // "%value": what gdb prints for the expression; "%address": the address it prints for it.
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("character array") << "buffer"
+                                     << "Decimal"
+                                     << "%address \"abc\"";
+    QTest::newRow("array of numbers") << "arr"
+                                      << "Decimal"
+                                      << "%address";
+    QTest::newRow("array with hexadecimal numbers") << "arr"
+                                                    << "Hexadecimal"
+                                                    << "%address";
+    QTest::newRow("character pointer") << "p"
+                                       << "Decimal"
+                                       << "%value";
+    QTest::newRow("text with escapes") << "odd"
+                                       << "Decimal"
+                                       << "%value";
+    QTest::newRow("character") << "letter"
+                               << "Decimal"
+                               << "%value";
+    QTest::newRow("character above 127") << "high"
+                                         << "Decimal"
+                                         << "%value";
+    QTest::newRow("pointer to pointers") << "argv"
+                                         << "Decimal"
+                                         << "%value";
+    QTest::newRow("character through two pointers") << "**argv"
+                                                    << "Decimal"
+                                                    << "%value";
+    QTest::newRow("character pointer through a pointer") << "*argv"
+                                                         << "Decimal"
+                                                         << "%value";
+    // The number in the default format, digits as the other values have them.
+    QTest::newRow("character with hexadecimal numbers") << "letter"
+                                                        << "Hexadecimal"
+                                                        << "0x0a '\\n'";
+    QTest::newRow("character with ASCII as the default") << "**argv"
+                                                         << "ASCII"
+                                                         << "/";
+}
+
+void tst_GdbVariableView::valuesReadAsGdbPrintsThem()
+{
+    QFETCH(QString, expression);
+    QFETCH(QString, format);
+    QFETCH(QString, expected);
+
+    if (!m_valuesGdb) {
+        QString error;
+        const QString program
+                = compileProgram(m_dir, valuesProgramSource(), "values", error, {"-no-pie"});
+        QVERIFY2(!program.isEmpty(), qPrintable(error));
+        const QString source = QString::fromLatin1(valuesProgramSource());
+        const int stop = source.left(source.indexOf("/* the stop */")).count('\n') + 1;
+        m_valuesGdb = std::make_unique<GdbBackEnd>();
+        QVERIFY2(m_valuesGdb->start(program), qPrintable(m_valuesGdb->lastError()));
+        QVERIFY(m_valuesGdb->placeSourceBreakpoint(QString(),
+                                                   Path(m_dir.filePath("values.c")),
+                                                   stop,
+                                                   0,
+                                                   false,
+                                                   false,
+                                                   QString(),
+                                                   QString()));
+        QVERIFY2(m_valuesGdb->run(), qPrintable(m_valuesGdb->lastError()));
+    }
+    DebuggerBackEndRegistration registration(m_valuesGdb.get());
+    environmentSettings->option(EnvironmentOption::VariableDisplayFormat)->setValue(format);
+    expected.replace("%value", printedByGdb(expression, false));
+    expected.replace("%address", printedByGdb(expression, true));
+
+    // Plain names as the locals window lists them, expressions as watches.
+    std::unique_ptr<VariableView> view;
+    VariableViewItem *row = nullptr;
+    if (expression.contains('*')) {
+        auto watches = std::make_unique<WatchListView>();
+        watches->watch(expression);
+        row = watches->row(expression);
+        view = std::move(watches);
+    } else {
+        view = std::make_unique<LocalsVariableView>();
+        view->refresh(nullptr);
+        for (Q3ListViewItem *item = view->firstChild(); item; item = item->nextSibling()) {
+            if (item->text(0) == expression)
+                row = dynamic_cast<VariableViewItem *>(item);
+        }
+    }
+    QVERIFY(row);
+    QCOMPARE(row->text(1), expected);
+}
+
+void tst_GdbVariableView::cleanupTestCase()
+{
+    if (m_valuesGdb)
+        m_valuesGdb->stop();
+    m_valuesGdb.reset();
 }
 
 QTEST_MAIN(tst_GdbVariableView)

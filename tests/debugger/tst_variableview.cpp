@@ -173,9 +173,10 @@ void tst_VariableView::walkBecomesRows()
     QCOMPARE(x->parentRow, pt);
     QCOMPARE(x->sequence, 0);
     QVERIFY(x->renameEnabled(1));
-    // A character pointer shows its text and cannot be edited or opened.
+    // A character pointer shows where it points and its text, and cannot be edited or opened.
     VariableViewItem *label = view.row("pt/label");
-    QCOMPARE(label->text(1), QStringLiteral("hi"));
+    QCOMPARE(label->text(1),
+             QStringLiteral("0x%1 \"hi\"").arg(VariableTarget::stringAddress, 0, 16));
     QVERIFY(label->isPointer);
     QCOMPARE(int(label->displayMode), int(VariableDisplayMode::String));
     QVERIFY(!label->renameEnabled(1) && !label->isExpandable());
@@ -372,9 +373,11 @@ void tst_VariableView::displayModes()
              QStringLiteral("0x") + QString::number(VariableTarget::stringAddress, 16));
     view.setSelected(text, true);
     view.showAsString();
-    QCOMPARE(text->text(1), QStringLiteral("hi"));
+    const QString shownAsText
+            = QStringLiteral("0x%1 \"hi\"").arg(VariableTarget::stringAddress, 0, 16);
+    QCOMPARE(text->text(1), shownAsText);
     view.refresh(nullptr);
-    QCOMPARE(view.row("text")->text(1), QStringLiteral("hi"));
+    QCOMPARE(view.row("text")->text(1), shownAsText);
 
     // Nothing selected, or no variable row: the commands do nothing.
     view.clearSelection();

@@ -204,12 +204,12 @@ void tst_WatchWindow::retypingAndClearingWatches()
     QVERIFY(edit->text(0).isEmpty());
     edit->setText(0, "arr");
     window.renamedItem(edit, 0, "arr");
-    QCOMPARE(watchRows(view), (QStringList{"n=7", "pt.x=1", "d=2.5", "arr=536870944", "="}));
+    QCOMPARE(watchRows(view), (QStringList{"n=7", "pt.x=1", "d=2.5", "arr=0x20000020", "="}));
     // Clearing a watch's text deletes it; the edit row stays.
     VariableViewItem *n = topRow(view, "n");
     n->setText(0, " ");
     window.renamedItem(n, 0, " ");
-    QCOMPARE(watchRows(view), (QStringList{"pt.x=1", "d=2.5", "arr=536870944", "="}));
+    QCOMPARE(watchRows(view), (QStringList{"pt.x=1", "d=2.5", "arr=0x20000020", "="}));
     // A typed value is the view's assignment, not a new expression.
     window.renamedItem(topRow(view, "pt.x"), 1, "");
     QCOMPARE(view->childCount(), 4);
@@ -225,7 +225,7 @@ void tst_WatchWindow::watchesFollowLineEdits()
     window.addWatch(file, 5, "arr", "arr");
     // Lines 10 to 12 deleted.
     window.editorLinesChanged(file, 10, -3);
-    QCOMPARE(watchRows(window.view()), (QStringList{"n=7", "d=2.5", "arr=536870944", "="}));
+    QCOMPARE(watchRows(window.view()), (QStringList{"n=7", "d=2.5", "arr=0x20000020", "="}));
     QCOMPARE(topRow(window.view(), "n")->line, 17);
     QCOMPARE(topRow(window.view(), "arr")->line, 5);
     QCOMPARE(topRow(window.view(), "d")->line, 30);

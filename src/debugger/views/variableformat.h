@@ -18,6 +18,15 @@ int getDisplayRadix();
 QString formatVariableValue(const ExpressionValue &value, int format);
 // An address as gdb prints one: "0x" and lower-case hexadecimal digits without leading zeros.
 QString formatPointerValue(const ExpressionValue &value);
+// A text read from the target (a character pointer's or array's) as gdb prints it: the address
+// it was read at, then the text in double quotes with C escapes: 0x4005d4 "a\tb".
+QString formatTargetText(const ExpressionValue &value);
+// A character's value as gdb prints it: its code in the default format, then the character in
+// single quotes with C escapes: 47 '/'. With ASCII as the default format the character alone.
+QString formatCharacterValue(const ExpressionValue &value);
+// Whether the type text names a character type: char, signed char or unsigned char, const or
+// volatile or not.
+bool isCharacterType(const QString &type);
 
 // The rows of a data tip's number table, one per enabled data-tip format; a value that is no
 // number gives its plain text alone.

@@ -259,6 +259,7 @@ VariableViewItem *VariableView::findOrCreateItem(const QString &name,
         row->elementCount = m_pendingCount;
         row->isArray = true;
         m_pendingArray = false;
+        row->updateValueText();
     }
     return row;
 }

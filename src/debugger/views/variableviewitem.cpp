@@ -151,12 +151,18 @@ void VariableViewItem::updateValueText()
 {
     if (text(0).isEmpty())
         return;
-    // A pointer is an address: in the default format it reads as gdb prints it, in
-    // hexadecimal, whatever the default for numbers. A format the user chose still holds.
+    // Values read as gdb prints them. A pointer and an array's own value are addresses: in the
+    // default format they are hexadecimal, whatever the default for numbers; a character shows
+    // its code and the character. A format the user chose still holds. A character pointer's
+    // or array's text is shown with the address it was read at, in any format.
     const bool number
             = value.kind() == ExpressionValue::Signed || value.kind() == ExpressionValue::Unsigned;
-    if (isPointer && number && format == DisplayFormat::Default)
+    if (value.kind() == ExpressionValue::String && value.textAddress() != 0)
+        setText(1, formatTargetText(value));
+    else if ((isPointer || isArray) && number && format == DisplayFormat::Default)
         setText(1, formatPointerValue(value));
+    else if (number && format == DisplayFormat::Default && isCharacterType(typeText))
+        setText(1, formatCharacterValue(value));
     else
         setText(1, formatVariableValue(value, format));
 }

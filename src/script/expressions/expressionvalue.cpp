@@ -151,10 +151,11 @@ ExpressionValue ExpressionValue::fromDouble(double value, int byteSize)
     return v;
 }
 
-ExpressionValue ExpressionValue::fromString(const QString &text, int byteSize)
+ExpressionValue ExpressionValue::fromString(const QString &text, int byteSize, quint64 address)
 {
     ExpressionValue v;
     v.m_kind = String;
+    v.m_bits = address;
     v.m_byteSize = byteSize;
     v.m_text = text;
     return v;
@@ -224,7 +225,7 @@ bool ExpressionValue::operator==(const ExpressionValue &other) const
     case Unsigned:
         return m_byteSize == other.m_byteSize && m_bits == other.m_bits;
     case String:
-        return m_text == other.m_text;
+        return m_text == other.m_text && m_bits == other.m_bits;
     case Object:
         return object() && other.object() && object()->equals(other.object());
     case Double:
@@ -366,7 +367,8 @@ ExpressionValue ExpressionValue::arithmetic(Arith op, ExpressionValue &right)
     switch (m_kind) {
     case Bool: {
         const quint64 l = m_bits & 0xff;
-        quint64 r = (right.m_kind == Object) ? 0 : (right.m_bits & 0xff);
+        // A string's bits hold where it was read, no number.
+        quint64 r = right.m_kind == Object || right.m_kind == String ? 0 : (right.m_bits & 0xff);
         // The logical operators ask whether the right operand is true as a whole: a low byte
         // of zero must not make 0x100 or 0.5 count as false.
         if (op == Arith::LogicalAnd || op == Arith::LogicalOr)
@@ -543,7 +545,8 @@ int ExpressionValue::compare(Compare op, ExpressionValue &right)
     switch (m_kind) {
     case Bool: {
         const quint64 l = m_bits & 0xff;
-        const quint64 r = right.m_kind == Object ? 0 : (right.m_bits & 0xff);
+        const quint64 r
+                = right.m_kind == Object || right.m_kind == String ? 0 : (right.m_bits & 0xff);
         return l < r ? -1 : (l > r ? 1 : 0);
     }
     case Signed: {

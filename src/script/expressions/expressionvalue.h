@@ -26,8 +26,9 @@ public:
     static ExpressionValue fromUnsigned(quint64 value, int byteSize = 8, int bitSize = 0);
     static ExpressionValue fromDouble(double value, int byteSize = 8);
     // byteSize: the size of what the text stands for in a target (a character pointer shown
-    // as its string), 0 for a plain text.
-    static ExpressionValue fromString(const QString &text, int byteSize = 0);
+    // as its string), 0 for a plain text; address: where the text was read in the target (the
+    // pointer's value, the array's address), 0 for a plain text.
+    static ExpressionValue fromString(const QString &text, int byteSize = 0, quint64 address = 0);
     // A value on a new handle; the object stays owned by the caller.
     static ExpressionValue fromObject(ExpressionObject *object);
     // A value of the model's kind and sizes read from text; for an object model this writes
@@ -38,6 +39,8 @@ public:
     int byteSize() const { return m_byteSize; }
     int bitSize() const { return m_bitSize; }
     QString text() const { return m_text; }
+    // Where a text was read in the target (see fromString); 0 for any other value.
+    quint64 textAddress() const { return m_kind == String ? m_bits : 0; }
     ExpressionObject *object() const;
     bool isNumeric() const;
     bool operator==(const ExpressionValue &other) const;
