@@ -123,12 +123,26 @@ function(ambrel_add_tests)
     endforeach()
 endfunction()
 
-# What every test program links and sees; a macro so that ARG_LIBS is the caller's.
+# What every test program links and sees; a macro so that ARG_LIBS is the caller's. Each
+# program runs in a home and XDG folders of its own (tests/support/privatehome.h), however it
+# is started.
 macro(ambrel_test_program_setup target)
+    ambrel_private_home(${target})
     target_link_libraries(${target} PRIVATE Qt::Test Qt::Widgets ${ARG_LIBS})
     target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}
         ${PROJECT_SOURCE_DIR}/tests/support)
 endmacro()
+
+# ambrel_private_home(<target>)
+# Gives the program <target> a fresh home and XDG folders for each of its runs, removed when
+# it ends, so that it never writes into the home of the user who runs it.
+function(ambrel_private_home target)
+    set(source ${PROJECT_SOURCE_DIR}/tests/support/privatehome.cpp)
+    target_sources(${target} PRIVATE ${source})
+    # Its names stay out of the tests' unity batches.
+    set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+endfunction()
 
 # ambrel_add_subdirectories()
 # Adds every directory below the current one that has a CMakeLists.txt, at any depth, so that

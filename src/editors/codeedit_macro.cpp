@@ -3,10 +3,13 @@
 
 #include "editors/codeedit.h"
 
+#include "editcore/codeeditmodel.h"
 #include "editcore/codeedittransaction.h"
 #include "editcore/keystrokemacro.h"
 
 #include <QPointer>
+
+#include <cstddef>
 
 void CodeEdit::startRecording()
 {
@@ -79,20 +82,42 @@ void CodeEdit::playKeystrokeMacro()
     }
 }
 
-bool CodeEdit::runMacroStep(int command, const QString &text)
+namespace {
+
+// The member of the editor that runs a recorded command again.
+using MacroStepMember = void (CodeEdit::*)();
+
+// The recorded code of a command and the member that runs it again.
+struct MacroStepRow
+{
+    int command;
+    MacroStepMember run;
+};
+
+template<std::size_t Count>
+MacroStepMember memberOf(const MacroStepRow (&rows)[Count], int command)
+{
+    for (const MacroStepRow &row : rows) {
+        if (row.command == command)
+            return row.run;
+    }
+    return nullptr;
+}
+
+// Deleting, and the clipboard with its conversions.
+MacroStepMember deleteOrClipboardStep(int command)
 {
     using namespace KeystrokeMacro;
-    // The recorded code of each command and the member that runs it again.
-    struct StepRow
-    {
-        int command;
-        void (CodeEdit::*run)();
-    };
-    static const StepRow rows[] = {
+    static const MacroStepRow rows[] = {
             {DeleteBack, &CodeEdit::deleteBack},
             {DeleteForward, &CodeEdit::deleteForward},
             {DeleteWordLeft, &CodeEdit::deleteWordLeft},
             {DeleteWordRight, &CodeEdit::deleteWordRight},
+            {DeleteLine, &CodeEdit::deleteLine},
+            {DeleteWord, &CodeEdit::deleteWord},
+            {DeleteStartOfLine, &CodeEdit::deleteStartOfLine},
+            {DeleteEndOfLine, &CodeEdit::deleteEndOfLine},
+            {DeleteSentence, &CodeEdit::deleteSentence},
             {Cut, &CodeEdit::cut},
             {CutAppend, &CodeEdit::cutAppend},
             {CutLines, &CodeEdit::cutLines},
@@ -112,16 +137,19 @@ bool CodeEdit::runMacroStep(int command, const QString &text)
             {PasteAll, &CodeEdit::pasteAll},
             {ConvertToString, &CodeEdit::convertToString},
             {ConvertToHtml, &CodeEdit::convertToHTML},
+    };
+    return memberOf(rows, command);
+}
+
+// Moving the caret and extending the selection.
+MacroStepMember caretStep(int command)
+{
+    using namespace KeystrokeMacro;
+    static const MacroStepRow rows[] = {
             {TopOfWindow, &CodeEdit::topOfWindow},
             {TopOfWindowExtend, &CodeEdit::topOfWindowExtend},
             {BottomOfWindow, &CodeEdit::bottomOfWindow},
             {BottomOfWindowExtend, &CodeEdit::bottomOfWindowExtend},
-            {Undo, &CodeEdit::undo},
-            {Redo, &CodeEdit::redo},
-            {UndoAll, &CodeEdit::undoAll},
-            {RedoAll, &CodeEdit::redoAll},
-            {Enter, &CodeEdit::enter},
-            {BreakLine, &CodeEdit::breakLine},
             {DownLine, &CodeEdit::downLine},
             {CharLeft, &CodeEdit::charLeft},
             {CharLeftExtend, &CodeEdit::charLeftExtend},
@@ -145,13 +173,7 @@ bool CodeEdit::runMacroStep(int command, const QString &text)
             {LineStartToggleExtend, &CodeEdit::lineStartToggleExtend},
             {LineEnd, &CodeEdit::lineEnd},
             {LineEndExtend, &CodeEdit::lineEndExtend},
-            {LineIndent, &CodeEdit::lineIndent},
-            {LineOutdent, &CodeEdit::lineOutdent},
             {LineNextEnd, &CodeEdit::lineNextEnd},
-            {CommentSelection, &CodeEdit::commentSelection},
-            {UncommentSelection, &CodeEdit::uncommentSelection},
-            {SortAscending, &CodeEdit::sortAscending},
-            {SortDescending, &CodeEdit::sortDescending},
             {PageUp, &CodeEdit::pageUp},
             {PageUpExtend, &CodeEdit::pageUpExtend},
             {PageDown, &CodeEdit::pageDown},
@@ -163,6 +185,25 @@ bool CodeEdit::runMacroStep(int command, const QString &text)
             {SelectAll, &CodeEdit::selectAll},
             {SelectLine, &CodeEdit::selectLine},
             {SelectWord, &CodeEdit::selectWord},
+            {MatchDelimiter, &CodeEdit::matchDelimiter},
+            {MatchDelimiterExtend, &CodeEdit::matchDelimiterExtend},
+    };
+    return memberOf(rows, command);
+}
+
+// Changing the text of the lines and the selection.
+MacroStepMember textStep(int command)
+{
+    using namespace KeystrokeMacro;
+    static const MacroStepRow rows[] = {
+            {Enter, &CodeEdit::enter},
+            {BreakLine, &CodeEdit::breakLine},
+            {LineIndent, &CodeEdit::lineIndent},
+            {LineOutdent, &CodeEdit::lineOutdent},
+            {CommentSelection, &CodeEdit::commentSelection},
+            {UncommentSelection, &CodeEdit::uncommentSelection},
+            {SortAscending, &CodeEdit::sortAscending},
+            {SortDescending, &CodeEdit::sortDescending},
             {Tab, &CodeEdit::tab},
             {Backtab, &CodeEdit::backtab},
             {Tabify, &CodeEdit::tabify},
@@ -176,6 +217,21 @@ bool CodeEdit::runMacroStep(int command, const QString &text)
             {Center, &CodeEdit::center},
             {InsertLineAbove, &CodeEdit::insertLineAbove},
             {InsertLineBelow, &CodeEdit::insertLineBelow},
+            {TransposeLines, &CodeEdit::transposeLines},
+            {TransposeWords, &CodeEdit::transposeWords},
+    };
+    return memberOf(rows, command);
+}
+
+// Undo and redo, bookmarks and the overwrite mode.
+MacroStepMember historyOrMarkStep(int command)
+{
+    using namespace KeystrokeMacro;
+    static const MacroStepRow rows[] = {
+            {Undo, &CodeEdit::undo},
+            {Redo, &CodeEdit::redo},
+            {UndoAll, &CodeEdit::undoAll},
+            {RedoAll, &CodeEdit::redoAll},
             {BookmarkToggle, &CodeEdit::bookmarkToggle},
             {BookmarkNext, &CodeEdit::bookmarkNext},
             {BookmarkPrev, &CodeEdit::bookmarkPrev},
@@ -183,31 +239,34 @@ bool CodeEdit::runMacroStep(int command, const QString &text)
             {BookmarkLast, &CodeEdit::bookmarkLast},
             {BookmarkClearAll, &CodeEdit::bookmarkClearAll},
             {OverwriteToggle, &CodeEdit::overwriteToggle},
-            {MatchDelimiter, &CodeEdit::matchDelimiter},
-            {MatchDelimiterExtend, &CodeEdit::matchDelimiterExtend},
-            {DeleteLine, &CodeEdit::deleteLine},
-            {DeleteWord, &CodeEdit::deleteWord},
-            {DeleteStartOfLine, &CodeEdit::deleteStartOfLine},
-            {DeleteEndOfLine, &CodeEdit::deleteEndOfLine},
-            {DeleteSentence, &CodeEdit::deleteSentence},
-            {TransposeLines, &CodeEdit::transposeLines},
-            {TransposeWords, &CodeEdit::transposeWords},
     };
-    if (command == InsertText || command == OverwriteText) {
-        // Typed text: one undo step of its own, at the caret of the playing editor.
-        if (!m_model->okToEdit())
-            return true;
-        m_model->beginEdit(0, CodeEditTransaction::Typing);
-        if (command == InsertText)
-            m_model->insertAtCaret(text);
-        else
-            m_model->overwriteText(text);
-        m_model->endEdit(0);
+    return memberOf(rows, command);
+}
+
+// Typed text: one undo step of its own, at the caret of the playing editor.
+void replayTypedText(CodeEditModel &model, bool overwrite, const QString &text)
+{
+    if (!model.okToEdit())
+        return;
+    model.beginEdit(0, CodeEditTransaction::Typing);
+    if (overwrite)
+        model.overwriteText(text);
+    else
+        model.insertAtCaret(text);
+    model.endEdit(0);
+}
+
+} // namespace
+
+bool CodeEdit::runMacroStep(int command, const QString &text)
+{
+    if (command == KeystrokeMacro::InsertText || command == KeystrokeMacro::OverwriteText) {
+        replayTypedText(model(), command == KeystrokeMacro::OverwriteText, text);
         return true;
     }
-    for (const StepRow &row : rows) {
-        if (row.command == command) {
-            (this->*row.run)();
+    for (const auto step : {deleteOrClipboardStep, caretStep, textStep, historyOrMarkStep}) {
+        if (const MacroStepMember run = step(command)) {
+            (this->*run)();
             return true;
         }
     }

@@ -44,6 +44,9 @@ struct PropertyChange
     // A setting of a dynamic folder, which the folder holds itself rather than in a
     // configuration; reverting it fills the folder again.
     bool folderSetting = false;
+    // For a folder setting: whether anything below the folder was modified before the change
+    // (a fill marks everything it makes modified).
+    bool contentsModifiedBefore = false;
 };
 
 // The project model: owns the open solution, holds the property classes of the project options

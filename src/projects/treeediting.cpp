@@ -323,9 +323,15 @@ void ProjectSystem::removeProperty(ProjectElement *element,
 
 void ProjectSystem::revertPropertyChanges(const QDateTime &since)
 {
-    // The dynamic folders whose settings went back, each with the modified flag it had
-    // before the oldest of its changes.
-    QList<QPair<ProjectElement *, bool>> folders;
+    // The dynamic folders whose settings went back, each with the modified flags it and its
+    // contents had before the oldest of its changes.
+    struct FolderBefore
+    {
+        ProjectElement *folder;
+        bool modified;
+        bool contentsModified;
+    };
+    QList<FolderBefore> folders;
     while (!changeHistory.isEmpty() && changeHistory.first().time >= since) {
         const PropertyChange change = changeHistory.takeFirst();
         const QString &name = change.propertyClass->name();
@@ -335,12 +341,16 @@ void ProjectSystem::revertPropertyChanges(const QDateTime &since)
             else
                 change.element->setProperty(name, change.oldValue);
             auto found = std::find_if(folders.begin(), folders.end(), [&](const auto &folder) {
-                return folder.first == change.element;
+                return folder.folder == change.element;
             });
-            if (found == folders.end())
-                folders.append({change.element, change.elementModifiedBefore});
-            else
-                found->second = change.elementModifiedBefore;
+            if (found == folders.end()) {
+                folders.append({change.element,
+                                change.elementModifiedBefore,
+                                change.contentsModifiedBefore});
+            } else {
+                found->modified = change.elementModifiedBefore;
+                found->contentsModified = change.contentsModifiedBefore;
+            }
             emit propertyChanged(change.element, change.configuration, change.propertyClass);
             continue;
         }
@@ -358,15 +368,15 @@ void ProjectSystem::revertPropertyChanges(const QDateTime &since)
         for (ProjectElement *level = element->parentElement(); level;
              level = level->parentElement()) {
             for (const auto &folder : qAsConst(folders)) {
-                if (folder.first == level)
+                if (folder.folder == level)
                     return true;
             }
         }
         return false;
     };
-    QList<QPair<ProjectElement *, bool>> filled;
+    QList<FolderBefore> filled;
     for (const auto &folder : qAsConst(folders)) {
-        if (!below(folder.first))
+        if (!below(folder.folder))
             filled << folder;
     }
     const bool reverting = m_reverting;
@@ -376,9 +386,14 @@ void ProjectSystem::revertPropertyChanges(const QDateTime &since)
         QString filter;
         QString exclude;
         bool recurse = false;
-        if (dynamicFolderSettings(folder.first, source, filter, recurse, exclude))
-            DynamicFolderPropertyValue::store(folder.first, source, filter, recurse, exclude);
-        folder.first->setModified(folder.second);
+        if (dynamicFolderSettings(folder.folder, source, filter, recurse, exclude))
+            DynamicFolderPropertyValue::store(folder.folder, source, filter, recurse, exclude);
+        // The fill made the folder's contents as they were: modified only if they were.
+        if (!folder.contentsModified) {
+            for (ProjectElement *child : folder.folder->children())
+                clearModified(child, false);
+        }
+        folder.folder->setModified(folder.modified);
     }
     m_reverting = reverting;
 }
@@ -395,6 +410,11 @@ void ProjectSystem::setDynamicFolder(ProjectElement *folder,
         return;
     const QDateTime now = QDateTime::currentDateTime();
     const bool modifiedBefore = folder->isModified();
+    const QList<ProjectElement *> contents = folder->children();
+    const bool contentsModifiedBefore
+            = std::any_of(contents.cbegin(), contents.cend(), [](const ProjectElement *child) {
+                  return isModified(child, false);
+              });
     const std::pair<const PropertyClass *, QString> settings[]
             = {{dynamicFolderSourceClass, source},
                {dynamicFolderFilterClass, filter},
@@ -410,6 +430,7 @@ void ProjectSystem::setDynamicFolder(ProjectElement *folder,
             change.time = now;
             change.oldValue = folder->hasProperty(name) ? folder->property(name) : QString();
             change.elementModifiedBefore = modifiedBefore;
+            change.contentsModifiedBefore = contentsModifiedBefore;
             change.folderSetting = true;
             changeHistory.prepend(change);
         }

@@ -296,25 +296,48 @@ bool sameStates(CodeEditLineList &a,
 
 } // namespace
 
+namespace {
+
+// Lines that each open or close a comment: a line's state at its end is never the state at
+// its start.
+QByteArray alternatingComments(int lines)
+{
+    QByteArray bytes;
+    for (int i = 0; i < lines; ++i)
+        bytes += i % 2 == 0 ? "a /* b\n" : "c */ d\n";
+    return bytes;
+}
+
+} // namespace
+
 void tst_TextLineSource::lexerStatesAgreeWithHeldLines_data()
 {
+    QTest::addColumn<QByteArray>("source");
     QTest::addColumn<int>("editLine");
     QTest::addColumn<QString>("inserted");
     QTest::addColumn<int>("firstPass");
-    QTest::newRow("no edit") << -1 << QString() << INT_MAX;
-    QTest::newRow("a comment opened near the start") << 1 << QStringLiteral("/*") << INT_MAX;
-    QTest::newRow("a comment closed in the middle") << 500 << QStringLiteral("*/") << INT_MAX;
-    QTest::newRow("a brace opened") << 80 << QStringLiteral("{") << INT_MAX;
-    QTest::newRow("lines inserted") << 130 << QStringLiteral("a\n/*\nb\n") << INT_MAX;
-    QTest::newRow("a pass that stops part way first") << 75 << QStringLiteral("{") << 300;
+    const QByteArray nested = nestedSource(3000);
+    QTest::newRow("no edit") << nested << -1 << QString() << INT_MAX;
+    QTest::newRow("a comment opened near the start")
+            << nested << 1 << QStringLiteral("/*") << INT_MAX;
+    QTest::newRow("a comment closed in the middle")
+            << nested << 500 << QStringLiteral("*/") << INT_MAX;
+    QTest::newRow("a brace opened") << nested << 80 << QStringLiteral("{") << INT_MAX;
+    QTest::newRow("lines inserted") << nested << 130 << QStringLiteral("a\n/*\nb\n") << INT_MAX;
+    QTest::newRow("a pass that stops part way first") << nested << 75 << QStringLiteral("{") << 300;
+    // The second pass resumes at the start of a run, from the state at the end of the run
+    // above it, with no edit to start it anywhere else.
+    QTest::newRow("a pass resumed at a run's start")
+            << alternatingComments(3000) << -1 << QString() << 300;
 }
 
 void tst_TextLineSource::lexerStatesAgreeWithHeldLines()
 {
+    QFETCH(QByteArray, source);
     QFETCH(int, editLine);
     QFETCH(QString, inserted);
     QFETCH(int, firstPass);
-    const QByteArray bytes = nestedSource(3000);
+    const QByteArray &bytes = source;
     TextLinesRead read = readTextLines(
             std::make_shared<MemoryByteStore>(bytes), TextFileCoding::ReadOptions(), 1 << 20);
     QCOMPARE(read.status, TextLinesRead::Read);

@@ -450,7 +450,7 @@ void tst_ExplorerAdding::aFolderSettingCancelledInTheDialogIsTakenBack_data()
 
 // A folder's setting edited in the properties dialog, which is then cancelled: once the user
 // agrees to forget the changes, the setting and the folder's rows are as before, its files'
-// own settings too.
+// own settings too, and a solution saved before the dialog is not modified.
 void tst_ExplorerAdding::aFolderSettingCancelledInTheDialogIsTakenBack()
 {
     QFETCH(QString, setting);
@@ -471,6 +471,9 @@ void tst_ExplorerAdding::aFolderSettingCancelledInTheDialogIsTakenBack()
     };
     system->setProperty(fileNamed("a.c"), system->excludeFromBuildClass, "Common", "Yes");
     const QMap<QString, QString> settings = m_solution->headers->properties();
+    // Saved before the dialog: what the user takes back leaves nothing for Close to ask about.
+    QVERIFY(system->saveProjectFile(m_solution->solution));
+    QVERIFY(!ProjectSystem::isModified(m_solution->solution, true));
     QTest::qWait(5);
 
     select(m_solution->headers);
@@ -495,6 +498,8 @@ void tst_ExplorerAdding::aFolderSettingCancelledInTheDialogIsTakenBack()
     QVERIFY(fileNamed("a.c"));
     QCOMPARE(system->elementPropertyText(fileNamed("a.c"), system->excludeFromBuildClass, "Common"),
              QStringLiteral("Yes"));
+    QVERIFY(!m_solution->headers->isModified());
+    QVERIFY(!ProjectSystem::isModified(m_solution->solution, true));
 }
 
 // A subfolder of a dynamic folder left out of the build: its rows and those of its files show

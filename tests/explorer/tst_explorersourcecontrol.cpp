@@ -177,8 +177,12 @@ bool tst_ExplorerSourceControl::makeWorkingTree()
 {
     const QString root = m_solution->dir.path();
     m_solution->solution->setProperty("source_control_directory", root);
+    // The tree's own author: the commits the explorer makes must not hang on the identity of
+    // whoever runs the tests.
     return writeFile(m_solution->dir.filePath("demo.qvProject"), "<solution/>\n")
            && !gitIn(root, {"init", "-q", "-b", "main"}).isNull()
+           && !gitIn(root, {"config", "user.name", "Test"}).isNull()
+           && !gitIn(root, {"config", "user.email", "test@example.invalid"}).isNull()
            && !gitIn(root, {"add", "-A"}).isNull()
            && !gitIn(root, {"commit", "-q", "-m", "files"}).isNull();
 }

@@ -588,6 +588,7 @@ void tst_DocumentCommands::exitAsksAboutEveryUnsavedFileAtOnce_data()
     QTest::newRow("Cancel keeps every editor as it was") << "Cancel" << false << false;
     QTest::newRow("Save None closes them all unsaved") << "Save &None" << true << false;
     QTest::newRow("Save All saves them all") << "Save &All" << true << true;
+    QTest::newRow("Return saves them all") << BoxAnswerer::returnKey() << true << true;
 }
 
 void tst_DocumentCommands::exitAsksAboutEveryUnsavedFileAtOnce()

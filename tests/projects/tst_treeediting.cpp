@@ -43,6 +43,8 @@ private slots:
     void invalidatePathsReachesNestedFolders();
     void setDynamicFolderKeepsOnlyConfigurations();
     void dynamicFolderSettingsRoundTrip();
+    void revertedFolderSettingLeavesTheModifiedFlagsAsBefore_data();
+    void revertedFolderSettingLeavesTheModifiedFlagsAsBefore();
     void importLocalFileCopiesIntoTheProject();
     void importLocalFileNamesTheSourceThatFailed();
     void importLocalFileOfAFileAlreadyThere();
@@ -418,6 +420,49 @@ void tst_TreeEditing::dynamicFolderSettingsRoundTrip()
     QVERIFY(m_project->children().contains(folder));
     QVERIFY(!m_system->dynamicFolderSettings(
             add(m_project, "file", "f"), source, filter, recurse, exclude));
+}
+
+void tst_TreeEditing::revertedFolderSettingLeavesTheModifiedFlagsAsBefore_data()
+{
+    QTest::addColumn<bool>("fileEditedBefore");
+    QTest::newRow("saved before the dialog") << false;
+    QTest::newRow("a file's setting edited before the dialog") << true;
+}
+
+// A cancelled dialog takes a folder setting back: the fill that follows makes the folder's
+// contents again, and the folder and the solution are left modified only where they were
+// before the dialog (else Close would ask about a change the user took back, or stop asking
+// about one the user made).
+void tst_TreeEditing::revertedFolderSettingLeavesTheModifiedFlagsAsBefore()
+{
+    QFETCH(bool, fileEditedBefore);
+    QVERIFY(!writeFile(dir("src/one.c"), "x").isEmpty());
+    QVERIFY(!writeFile(dir("src/deeper/two.c"), "x").isEmpty());
+    ProjectElement *folder = add(m_project, "folder", "Dyn");
+    m_system->setDynamicFolder(folder, "src", "*.c", true, "");
+    const auto one = [&]() -> ProjectElement * {
+        for (ProjectElement *file : ProjectSystem::fileElements(folder)) {
+            if (file->fileName() == QLatin1String("src/one.c"))
+                return file;
+        }
+        return nullptr;
+    };
+    QVERIFY(one());
+    // A file with settings of its own, which every fill hands on.
+    m_system->setProperty(one(), stringClass(), "Debug", "-O1");
+    ProjectSystem::clearModified(m_solution, true);
+    if (fileEditedBefore)
+        m_system->setProperty(one(), stringClass(), "Debug", "-O2");
+    QThread::msleep(5);
+    const QDateTime opened = QDateTime::currentDateTime();
+
+    m_system->setDynamicFolder(folder, "src", "*.c", false, "");
+    QVERIFY(folder->isModified());
+    m_system->revertPropertyChanges(opened);
+    QVERIFY(one());
+    QCOMPARE(text(one(), "Debug"), QString(fileEditedBefore ? "-O2" : "-O1"));
+    QVERIFY(!folder->isModified());
+    QCOMPARE(ProjectSystem::isModified(m_solution, true), fileEditedBefore);
 }
 
 void tst_TreeEditing::importLocalFileCopiesIntoTheProject()

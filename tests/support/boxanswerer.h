@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStringList>
+#include <QTest>
 #include <QTimer>
 
 #include <utility>
@@ -18,6 +19,9 @@
 class BoxAnswerer
 {
 public:
+    // In place of a button's text: the user presses Return in the box as it opened.
+    static QString returnKey() { return QStringLiteral("<Return>"); }
+
     explicit BoxAnswerer(QStringList buttons = QStringList(), bool clearShowAgain = false)
         : m_buttons(std::move(buttons))
         , m_clearShowAgain(clearShowAgain)
@@ -44,6 +48,11 @@ private:
         if (m_clearShowAgain && box->checkBox())
             box->checkBox()->setChecked(false);
         const QString wanted = m_buttons.value(headings.size() - 1);
+        if (wanted == returnKey()) {
+            QWidget *focus = box->focusWidget();
+            QTest::keyClick(focus ? focus : box, Qt::Key_Return);
+            return;
+        }
         for (QPushButton *button : box->findChildren<QPushButton *>()) {
             if (!wanted.isEmpty() && button->text() == wanted) {
                 button->click();
