@@ -1,7 +1,9 @@
 // Opening large text files in the code editor: a 100 MB C file to its first paint, a 100 MB
 // file of 5-byte lines ("a=1;") to its first paint, and a 1 GB one to its first paint and an
 // edit at its end (a line typed after the last one, painted), then that edit saved (with its
-// backup, as the editor keeps one by default).
+// backup, as the editor keeps one by default); the same save of the two 100 MB files. A save
+// also reports the longest time the editor's event loop did not run during it (what the
+// window waits for a repaint) and when its progress first showed.
 // Each open is a whole process (this program started again with --open), against `wc -l`
 // reading the same file as a whole process (the save against `cat` copying it and `sync`);
 // both read the file from the page cache (it is read once before timing). The editor's
@@ -26,9 +28,11 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -106,7 +110,8 @@ qint64 statusKilobytes(const char *key)
 }
 
 // The editor's side, in its own process: prints "<first paint ms> <edit ms> <peak growth KB>",
-// and with save "<save ms>" after them.
+// and with save "<save ms> <longest event-loop gap ms> <first progress ms>" after them (-1
+// when no progress showed).
 int openInEditor(int argc, char **argv, const QString &path, bool edit, bool save)
 {
     QApplication application(argc, argv);
@@ -131,16 +136,34 @@ int openInEditor(int argc, char **argv, const QString &path, bool edit, bool sav
         editTime = double(timer.nsecsElapsed()) / 1e6;
     }
     double saveTime = 0;
+    double longestGap = 0;
+    double firstProgress = -1;
     if (save) {
+        // A timer of no interval runs at every turn of the event loop the save lets run.
+        qint64 lastTurn = 0;
+        QTimer turns;
+        turns.setInterval(0);
+        QObject::connect(&turns, &QTimer::timeout, [&] {
+            const qint64 now = timer.nsecsElapsed();
+            longestGap = std::max(longestGap, double(now - lastTurn) / 1e6);
+            lastTurn = now;
+        });
+        QObject::connect(editor.get(), &CodeEdit::message, [&](const QString &text) {
+            if (firstProgress < 0 && text.startsWith(QLatin1String("Saving")))
+                firstProgress = double(timer.nsecsElapsed()) / 1e6;
+        });
+        turns.start();
         timer.restart();
         if (!editor->save())
             return 1;
-        saveTime = double(timer.nsecsElapsed()) / 1e6;
+        const qint64 end = timer.nsecsElapsed();
+        saveTime = double(end) / 1e6;
+        longestGap = std::max(longestGap, double(end - lastTurn) / 1e6);
     }
     const qint64 peak = statusKilobytes("VmHWM:") - before;
     std::printf("%.1f %.1f %lld", firstPaint, editTime, static_cast<long long>(peak));
     if (save)
-        std::printf(" %.1f", saveTime);
+        std::printf(" %.1f %.1f %.1f", saveTime, longestGap, firstProgress);
     std::printf("\n");
     return 0;
 }
@@ -148,7 +171,10 @@ int openInEditor(int argc, char **argv, const QString &path, bool edit, bool sav
 QString self;
 // 100 MB of C, 1 GB of C, 100 MB of 5-byte lines.
 QString files[3];
-std::map<std::string, double> editorFigures;
+// Over every save of a file: the longest the event loop did not run, and the latest the
+// progress first showed.
+std::map<int, double> longestSaveGap;
+std::map<int, double> latestFirstProgress;
 
 // The editor's process: "view" opens, "edit" opens and edits, "save" edits and saves; the
 // save row's time is the save's own, the others' the whole process.
@@ -165,7 +191,7 @@ void runEditor(benchmark::State &state, int which, const char *mode)
         child.waitForFinished(-1);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
-        if (child.exitCode() != 0 || figures.size() != (saving ? 4 : 3)) {
+        if (child.exitCode() != 0 || figures.size() != (saving ? 6 : 3)) {
             state.SkipWithError("the editor did not open the file");
             return;
         }
@@ -174,6 +200,12 @@ void runEditor(benchmark::State &state, int which, const char *mode)
         state.counters["first_paint_ms"] = figures[0].toDouble();
         state.counters["edit_ms"] = figures[1].toDouble();
         state.counters["peak_over_file"] = figures[2].toDouble() * 1024 / size;
+        if (saving) {
+            double &gap = longestSaveGap[which];
+            gap = std::max(gap, figures[4].toDouble());
+            double &progress = latestFirstProgress[which];
+            progress = std::max(progress, figures[5].toDouble());
+        }
     }
     if (saving)
         QFile::remove(files[which] + QStringLiteral(".bak"));
@@ -270,6 +302,22 @@ void Editor_Save1GB(benchmark::State &state)
 {
     runEditor(state, 1, "save");
 }
+void CatSync_Write100MB(benchmark::State &state)
+{
+    runCatSync(state, 0);
+}
+void Editor_Save100MB(benchmark::State &state)
+{
+    runEditor(state, 0, "save");
+}
+void CatSync_Write100MBShortLines(benchmark::State &state)
+{
+    runCatSync(state, 2);
+}
+void Editor_Save100MBShortLines(benchmark::State &state)
+{
+    runEditor(state, 2, "save");
+}
 void Program_Open100MB(benchmark::State &state)
 {
     runProgram(state, 0);
@@ -295,6 +343,16 @@ BENCHMARK(Wc_Open1GB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iteration
 BENCHMARK(Editor_Open1GBEditEnd)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(CatSync_Write1GB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(Editor_Save1GB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(CatSync_Write100MB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Editor_Save100MB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(CatSync_Write100MBShortLines)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+BENCHMARK(Editor_Save100MBShortLines)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
 BENCHMARK(Program_Open100MB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(Program_Open1GB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(Wc_Open100MBShortLines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -338,10 +396,21 @@ int main(int argc, char **argv)
     reporter.printRatio("Open 1 GB, first paint, edit at end, editor / wc -l (whole processes)",
                         "Editor_Open1GBEditEnd",
                         "Wc_Open1GB");
+    // Every save at most 1.5 times what writing the file once costs, whatever its lines.
     reporter.printRatio("Save 1 GB after an edit at its end, with its backup, editor / cat + sync",
                         "Editor_Save1GB",
                         "CatSync_Write1GB",
-                        2.5);
+                        1.5);
+    reporter.printRatio("Save 100 MB of C after an edit at its end, with its backup, editor / "
+                        "cat + sync",
+                        "Editor_Save100MB",
+                        "CatSync_Write100MB",
+                        1.5);
+    reporter.printRatio("Save 100 MB of 5-byte lines after an edit at its end, with its backup, "
+                        "editor / cat + sync",
+                        "Editor_Save100MBShortLines",
+                        "CatSync_Write100MBShortLines",
+                        1.5);
     reporter.printRatio("Open 100 MB, the program from exec to its first paint / wc -l",
                         "Program_Open100MB",
                         "Wc_Open100MB");
@@ -357,6 +426,21 @@ int main(int argc, char **argv)
     // Memory read from the editor's process: its peak resident growth over the file's size.
     reporter.printCounter(
             "Save 1 GB, the editor's peak memory / file size", "peak_over_file", "Editor_Save1GB");
+    // The window repaints at least every 100 ms during a save and shows progress within
+    // 200 ms: the worst of every save.
+    const char *const saved[] = {"100 MB of C", "1 GB of C", "100 MB of 5-byte lines"};
+    for (const auto &gap : longestSaveGap) {
+        std::printf("%-44s %.1f (the longest of every save; aim 100)\n",
+                    ("Save " + std::string(saved[gap.first]) + ", longest event-loop gap (ms):")
+                            .c_str(),
+                    gap.second);
+    }
+    for (const auto &progress : latestFirstProgress) {
+        std::printf("%-44s %.1f (the latest of every save, 0 when none showed; aim 200)\n",
+                    ("Save " + std::string(saved[progress.first]) + ", progress first shown (ms):")
+                            .c_str(),
+                    progress.second);
+    }
     reporter.printCounter("Open 100 MB of C, the editor's peak memory / file size",
                           "peak_over_file",
                           "Editor_Open100MB");

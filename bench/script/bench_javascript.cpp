@@ -125,6 +125,15 @@ const Program stringAppends = {"StringAppends",
                                "var s = ''; for (var i = 0; i < 1000; i++) s += chunk;"
                                "s.length + ',' + s.charAt(9999999) + ',' + s.charAt(5000000)"};
 
+// A million numbers sorted with a comparator, against node alone (as whole processes).
+const Program sortMillion = {"SortMillionWithComparator",
+                             "var a = []; var seed = 7;"
+                             "for (var i = 0; i < 1000000; i++) {"
+                             "  seed = (seed * 16807) % 2147483647; a[i] = seed % 1000000;"
+                             "}"
+                             "a.sort(function (x, y) { return x - y; });"
+                             "a[0] + ',' + a[500000] + ',' + a[999999]"};
+
 // The programs run as whole processes, and the empty program for the start-up alone.
 const char *const wholeProcessPrograms[] = {"SortWithComparator", "PushJoin", "Additions"};
 const Program startUp = {"StartUp", "1"};
@@ -264,7 +273,9 @@ double secondsOfRun(const QString &program, const QStringList &arguments, bool *
 }
 
 // Runs ours and node on the program in alternation, pairs times each, after both gave the same
-// result, and prints the median of the pairs' ratios with their spread.
+// result, and prints the median of the pairs' ratios with their spread; then the same for the
+// engines alone: each side's run of the empty program, timed in the same alternation, taken off
+// its run of the program (node's start alone is a few hundred milliseconds).
 void alternateWithNode(const Program &p, int pairs)
 {
     const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
@@ -291,11 +302,19 @@ void alternateWithNode(const Program &p, int pairs)
     std::vector<double> ratios;
     std::vector<double> oursSeconds;
     std::vector<double> nodeSeconds;
+    std::vector<double> engineRatios;
+    std::vector<double> oursEngine;
+    std::vector<double> nodeEngine;
     bool ok = true;
     for (int i = 0; i < pairs && ok; ++i) {
         oursSeconds.push_back(secondsOfRun(runner(""), {scriptFile(p)}, &ok));
         nodeSeconds.push_back(secondsOfRun(node, nodeArguments(p), &ok));
         ratios.push_back(oursSeconds.back() / nodeSeconds.back());
+        const double oursStart = secondsOfRun(runner(""), {scriptFile(startUp)}, &ok);
+        const double nodeStart = secondsOfRun(node, nodeArguments(startUp), &ok);
+        oursEngine.push_back(std::max(oursSeconds.back() - oursStart, 1e-6));
+        nodeEngine.push_back(std::max(nodeSeconds.back() - nodeStart, 1e-6));
+        engineRatios.push_back(oursEngine.back() / nodeEngine.back());
     }
     if (!ok) {
         std::fprintf(stderr, "%s, whole process: a run failed\n", p.name);
@@ -311,6 +330,19 @@ void alternateWithNode(const Program &p, int pairs)
                 pairs,
                 median(oursSeconds) * 1000,
                 median(nodeSeconds) * 1000);
+    std::printf("%-44s %.3f (spread %.3f-%.3f over %d alternated pairs; %.1f ms against %.1f "
+                "ms, each side's empty program taken off%s)\n",
+                (std::string(p.name) + ", engine alone, ours / node:").c_str(),
+                median(engineRatios),
+                *std::min_element(engineRatios.begin(), engineRatios.end()),
+                *std::max_element(engineRatios.begin(), engineRatios.end()),
+                pairs,
+                median(oursEngine) * 1000,
+                median(nodeEngine) * 1000,
+                RatioReporter::verdict(*std::min_element(engineRatios.begin(), engineRatios.end()),
+                                       *std::max_element(engineRatios.begin(), engineRatios.end()),
+                                       1.0)
+                        .c_str());
 }
 
 } // namespace
@@ -415,6 +447,7 @@ int main(int argc, char **argv)
                             "BM_ProcessMujs" + name);
     }
     alternateWithNode(stringAppends, 7);
+    alternateWithNode(sortMillion, 7);
     benchmark::Shutdown();
     return 0;
 }

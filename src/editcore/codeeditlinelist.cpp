@@ -485,6 +485,164 @@ void CodeEditLineList::loadAll()
     m_blockLines = BlockLines();
 }
 
+qint64 CodeEditLineList::untouchedTextEnd(int block) const
+{
+    const Block &b = m_blocks[std::size_t(block)];
+    const qint64 end = b.origin + b.bytes;
+    // Only the source's last line has no line ending, and it reaches the source's end.
+    if (end < m_source->store().size())
+        return end - m_source->lineEndingLength();
+    const BlockLines &lines = untouchedLines(block);
+    return lines.offsets.back() + lines.lengths.back();
+}
+
+int CodeEditLineList::nextTextLine(int index) const
+{
+    index = std::max(index, 0);
+    if (index >= m_count || !m_source)
+        return std::min(index, m_count);
+    int within = 0;
+    int line = index;
+    for (int block = blockOf(index, &within); block < int(m_blocks.size()); ++block) {
+        const Block &b = m_blocks[std::size_t(block)];
+        for (int i = within; b.held() && i < b.count; ++i) {
+            if (b.lines[std::size_t(i)].origin < 0)
+                return line + i - within;
+        }
+        line += b.count - within;
+        within = 0;
+    }
+    return m_count;
+}
+
+int CodeEditLineList::sourceSpan(int index, qint64 maxBytes, qint64 *offset, qint64 *length) const
+{
+    if (!m_source || m_source->lineEnding() < 0 || index < 0 || index >= m_count)
+        return 0;
+    const qint64 ending = m_source->lineEndingLength();
+    const qint64 size = m_source->store().size();
+    int lines = 0;
+    qint64 start = -1;
+    // Where the text of the span's last line ends; a line after it must start one line ending
+    // further on.
+    qint64 textEnd = 0;
+    // Whether the span's last line has a line ending in the source: else nothing can follow.
+    bool open = true;
+    int within = 0;
+    for (int block = blockOf(index, &within); open && block < int(m_blocks.size());
+         ++block, within = 0) {
+        const Block &b = m_blocks[std::size_t(block)];
+        if (!b.held()) {
+            const qint64 first
+                    = within == 0 ? b.origin : untouchedLines(block).offsets[std::size_t(within)];
+            if (start >= 0 && (first != textEnd + ending || b.origin + b.bytes - start > maxBytes))
+                break;
+            if (start < 0)
+                start = first;
+            textEnd = untouchedTextEnd(block);
+            open = textEnd < size;
+            lines += b.count - within;
+            continue;
+        }
+        for (int i = within; i < b.count; ++i) {
+            const CodeEditLine &line = b.lines[std::size_t(i)];
+            if (line.origin < 0
+                || (start >= 0
+                    && (line.origin != textEnd + ending
+                        || line.origin + line.originLength - start > maxBytes))) {
+                open = false;
+                break;
+            }
+            if (start < 0)
+                start = line.origin;
+            textEnd = line.origin + line.originLength;
+            ++lines;
+            if (textEnd >= size) {
+                open = false;
+                break;
+            }
+        }
+    }
+    if (lines > 0) {
+        *offset = start;
+        *length = textEnd - start;
+    }
+    return lines;
+}
+
+namespace {
+
+// The bytes of a text in UTF-8 (surrogate pairs as one character of four bytes) or ISO 8859-1.
+qint64 encodedLength(const QString &text, bool utf8)
+{
+    if (!utf8)
+        return text.size();
+    qint64 bytes = 0;
+    const int size = text.size();
+    for (int k = 0; k < size; ++k) {
+        const ushort c = text.at(k).unicode();
+        if (c < 0x80) {
+            bytes += 1;
+        } else if (c < 0x800) {
+            bytes += 2;
+        } else if (QChar::isHighSurrogate(c) && k + 1 < size && text.at(k + 1).isLowSurrogate()) {
+            bytes += 4;
+            ++k;
+        } else {
+            bytes += 3;
+        }
+    }
+    return bytes;
+}
+
+} // namespace
+
+bool CodeEditLineList::rebaseOnWritten(std::shared_ptr<const TextLineSource> source, qint64 start)
+{
+    if (!m_source || m_source->lineEnding() < 0 || m_source->encoding() != source->encoding())
+        return false;
+    const qint64 oldEnding = m_source->lineEndingLength();
+    const qint64 newEnding = source->lineEndingLength();
+    const bool utf8 = source->encoding() == TextLineSource::Utf8;
+    // Once to check that the lengths add up to the file, once to point the lines at it.
+    const auto place = [&](bool apply) {
+        qint64 at = start;
+        int line = 0;
+        for (int block = 0; block < int(m_blocks.size()); ++block) {
+            Block &b = m_blocks[std::size_t(block)];
+            if (!b.held()) {
+                const qint64 between = b.count - 1;
+                const qint64 text = untouchedTextEnd(block) - b.origin - between * oldEnding;
+                line += b.count;
+                const qint64 bytes = text + between * newEnding + (line < m_count ? newEnding : 0);
+                if (apply) {
+                    b.origin = at;
+                    b.bytes = int(bytes);
+                }
+                at += bytes;
+                continue;
+            }
+            for (CodeEditLine &record : b.lines) {
+                const qint64 length = record.origin >= 0 ? record.originLength
+                                                         : encodedLength(record.text, utf8);
+                if (apply) {
+                    record.text = QString();
+                    record.origin = at;
+                    record.originLength = int(length);
+                }
+                at += length + (++line < m_count ? newEnding : 0);
+            }
+        }
+        return at;
+    };
+    if (place(false) != source->store().size())
+        return false;
+    place(true);
+    m_source = std::move(source);
+    m_blockLines = BlockLines();
+    return true;
+}
+
 CodeEditLine &CodeEditLineList::loaded(int index) const
 {
     CodeEditLine &line = heldRecord(index);

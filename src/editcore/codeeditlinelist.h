@@ -187,6 +187,25 @@ public:
     bool rebase(std::shared_ptr<const TextLineSource> source, qint64 start);
     // Decodes every untouched line and lets go of the source.
     void loadAll();
+    // For writing the document: the first line from index on that holds its own text rather
+    // than its bytes in the source; count() when none does. Untouched blocks are passed over
+    // without being read.
+    int nextTextLine(int index) const;
+    // For writing the document with the source's line ending (TextLineSource::lineEnding(),
+    // known to be the same for every line): the lines from index on that are unchanged from
+    // the source and lie one after the other in it, at least one if index is such a line,
+    // ending before the bytes would pass maxBytes; where their bytes start and how many there
+    // are, the line endings between them included and none after the last. 0 for a line
+    // holding its own text, or without such a source.
+    int sourceSpan(int index, qint64 maxBytes, qint64 *offset, qint64 *length) const;
+    // Points every line at a file just written from this list (source, the lines from start
+    // on): every line's text encoded in the source's encoding, unchanged lines as their bytes
+    // in the old source, the new source's line ending after every line but the last. Where
+    // each line lies is worked out from the lines' lengths, without reading the file; the
+    // decoded texts are dropped, the records keep their flags and states. False, and nothing
+    // changed, when the old source's line endings are not all alike, its encoding is another
+    // or the lengths do not add up to the new file's size.
+    bool rebaseOnWritten(std::shared_ptr<const TextLineSource> source, qint64 start);
 
     // Set by every change; the highlighting pass clears it.
     bool statesOutOfDate() const { return m_statesOutOfDate; }
@@ -265,6 +284,9 @@ private:
     const BlockLines &untouchedLines(int block) const;
     // The text of a line of an untouched block, decoded without being kept.
     QString untouchedText(int block, int within) const;
+    // Where the text of an untouched block's last line ends in the source (before its line
+    // ending, if it has one).
+    qint64 untouchedTextEnd(int block) const;
     // Inserts records before index (0 .. count()).
     void insertRecords(int index, std::vector<CodeEditLine> &&records);
     // Removes count lines from index on.

@@ -1,5 +1,6 @@
 #include "editcore/documentfile.h"
 
+#include "editcore/bytestore.h"
 #include "foundation/fileutils.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,6 +58,27 @@ bool writeWhole(int fd, const char *data, qint64 length, qint64 offset)
     return true;
 }
 
+// Reads length bytes at an offset; false (errno set) when a read fails or the file ends first.
+bool readWhole(int fd, char *data, qint64 length, qint64 offset)
+{
+    while (length > 0) {
+        const ssize_t got = ::pread(fd, data, size_t(qMin<qint64>(length, 1 << 30)), offset);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (got == 0) {
+            errno = EIO;
+            return false;
+        }
+        data += got;
+        length -= got;
+        offset += got;
+    }
+    return true;
+}
+
 // Copies size bytes from the start of one file to the start of another, a piece at a time;
 // false (errno set) when a read or a write fails. A source that ends early ends the copy.
 bool copyRange(int in, int out, qint64 size)
@@ -79,29 +102,64 @@ bool copyRange(int in, int out, qint64 size)
     return true;
 }
 
-// Writes the produced pieces one after another from the start of the file. False when a write
-// fails (errno set) or the producer does (sourceReason set, sourceFailed true).
+// How far a streamed write runs ahead of the disk: every writeBehindStep bytes written are
+// handed to the disk at once, and those written more than writeBehindWindow bytes ago are
+// waited for. The flush that ends the write then has little left to do, the data waiting for
+// the disk stays bounded, and a caller that shows progress between pieces keeps showing it
+// while the disk works.
+constexpr qint64 writeBehindStep = qint64(8) << 20;
+constexpr qint64 writeBehindWindow = qint64(64) << 20;
+
+// Writes the produced pieces one after another from the start of the file, and sets its length
+// to what was written (a copied range that ends in a hole leaves it short). False when a write
+// fails (errno set, or reason set when a copy failed) or the producer does (reason set,
+// sourceFailed true).
 bool writeProduced(int fd,
                    const DocumentFile::ByteProducer &produce,
                    qint64 &written,
                    bool &sourceFailed,
-                   QString &sourceReason)
+                   QString &reason)
 {
     written = 0;
     sourceFailed = false;
-    QByteArray piece;
+    qint64 started = 0; // handed to the disk up to here
+    qint64 settled = 0; // on the disk up to here
+    DocumentFile::Piece piece;
     for (;;) {
-        piece.clear();
-        if (!produce(piece, &sourceReason)) {
+        piece = DocumentFile::Piece();
+        if (!produce(piece, &reason)) {
             sourceFailed = true;
             return false;
         }
         if (piece.isEmpty())
-            return true;
-        if (!writeWhole(fd, piece.constData(), piece.size(), written))
+            break;
+        if (!writeWhole(fd, piece.bytes.constData(), piece.bytes.size(), written))
             return false;
-        written += piece.size();
+        written += piece.bytes.size();
+        if (piece.store && piece.count > 0) {
+            if (!piece.store->copyTo(piece.offset, piece.count, fd, written, &reason))
+                return false;
+            written += piece.count;
+        }
+        if (written - started >= writeBehindStep) {
+            ::sync_file_range(fd, started, written - started, SYNC_FILE_RANGE_WRITE);
+            started = written;
+            if (started - settled > writeBehindWindow) {
+                const qint64 upTo = started - writeBehindWindow / 2;
+                ::sync_file_range(fd,
+                                  settled,
+                                  upTo - settled,
+                                  SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE
+                                          | SYNC_FILE_RANGE_WAIT_AFTER);
+                settled = upTo;
+            }
+        }
     }
+    int result;
+    do {
+        result = ::ftruncate(fd, off_t(written));
+    } while (result != 0 && errno == EINTR);
+    return result == 0;
 }
 
 // A new file beside the target that nobody else can have made or opened, owner-only until
@@ -208,30 +266,49 @@ DocumentFile::WriteResult writeInPlace(const QString &target,
                                        bool readsTarget)
 {
     using DocumentFile::WriteResult;
-    // A producer that reads this very file is drained before its bytes are written over.
-    QByteArray whole;
-    bool drained = false;
+    // A producer that reads this very file is drained into memory before its bytes are
+    // written over.
+    int spool = -1;
+    qint64 spooled = 0;
+    qint64 replayed = 0;
     if (readsTarget) {
-        QByteArray piece;
+        spool = ::memfd_create("document", MFD_CLOEXEC);
+        if (spool < 0)
+            return failure(WriteResult::OpenFailed, errno);
+        bool sourceFailed = false;
         QString reason;
-        do {
-            piece.clear();
-            if (!given(piece, &reason)) {
-                WriteResult result;
+        if (!writeProduced(spool, given, spooled, sourceFailed, reason)) {
+            WriteResult result = failure(WriteResult::WriteFailed, errno);
+            ::close(spool);
+            if (sourceFailed)
                 result.status = WriteResult::SourceFailed;
+            if (!reason.isEmpty())
                 result.reason = reason;
-                return result;
-            }
-            whole += piece;
-        } while (!piece.isEmpty());
+            return result;
+        }
     }
+    struct SpoolCloser
+    {
+        int fd;
+        ~SpoolCloser()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } closer{spool};
     const DocumentFile::ByteProducer produce
-            = !readsTarget ? given : [&whole, &drained](QByteArray &piece, QString *) {
-                  if (!drained)
-                      piece = whole;
-                  drained = true;
-                  return true;
-              };
+            = !readsTarget
+                      ? given
+                      : [spool, spooled, &replayed](DocumentFile::Piece &piece, QString *reason) {
+                            const qint64 n = qMin(spooled - replayed, DocumentFile::copyPieceSize);
+                            piece.bytes.resize(int(n));
+                            if (n > 0 && !readWhole(spool, piece.bytes.data(), n, replayed)) {
+                                *reason = systemError(errno);
+                                return false;
+                            }
+                            replayed += n;
+                            return true;
+                        };
     const int fd = ::open(systemPath(target).constData(), O_RDWR | O_CLOEXEC);
     if (fd < 0)
         return failure(WriteResult::OpenFailed, errno);
@@ -264,8 +341,7 @@ DocumentFile::WriteResult writeInPlace(const QString &target,
     qint64 written = 0;
     bool sourceFailed = false;
     QString sourceReason;
-    ok = writeProduced(fd, produce, written, sourceFailed, sourceReason)
-         && ::ftruncate(fd, written) == 0 && ::fsync(fd) == 0;
+    ok = writeProduced(fd, produce, written, sourceFailed, sourceReason) && ::fsync(fd) == 0;
     error = errno;
     if (!ok) {
         const bool restored = copyRange(copyFd, fd, oldSize) && ::ftruncate(fd, oldSize) == 0
@@ -273,10 +349,10 @@ DocumentFile::WriteResult writeInPlace(const QString &target,
         ::close(copyFd);
         ::close(fd);
         WriteResult result = failure(WriteResult::WriteFailed, error);
-        if (sourceFailed) {
+        if (sourceFailed)
             result.status = WriteResult::SourceFailed;
+        if (!sourceReason.isEmpty())
             result.reason = sourceReason;
-        }
         if (restored)
             ::unlink(systemPath(copy).constData());
         else
@@ -368,9 +444,9 @@ WriteResult write(const QString &path, const QByteArray &bytes, int backupGenera
     bool given = false;
     return write(
             path,
-            [&bytes, &given](QByteArray &piece, QString *) {
+            [&bytes, &given](Piece &piece, QString *) {
                 if (!given)
-                    piece = bytes;
+                    piece.bytes = bytes;
                 given = true;
                 return true;
             },
@@ -423,10 +499,10 @@ write(const QString &path, const ByteProducer &produce, int backupGenerations, b
     QString sourceReason;
     if (!writeProduced(fd, produce, written, sourceFailed, sourceReason)) {
         WriteResult result = abandon(WriteResult::WriteFailed, errno);
-        if (sourceFailed) {
+        if (sourceFailed)
             result.status = WriteResult::SourceFailed;
+        if (!sourceReason.isEmpty())
             result.reason = sourceReason;
-        }
         return result;
     }
     if (::fsync(fd) != 0)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 
 #include <functional>
 
@@ -13,6 +14,8 @@
 // (beside it, else in the temporary folder) kept until the new ones are safely written. Backup
 // generations ("name.bak", "name.bak.2" ...) are made only once the new bytes are safe. POSIX file
 // calls; no widget.
+class ByteStore;
+
 namespace DocumentFile {
 
 // Generation 1 is path + ".bak", generation k (2 and up) path + ".bak." + k.
@@ -52,9 +55,20 @@ struct WriteResult
     bool ok() const { return status == Written; }
 };
 
+// The next part of a file being written: its bytes, then count bytes of a store from an offset
+// (copied in the kernel where the files allow it).
+struct Piece
+{
+    QByteArray bytes;
+    const ByteStore *store = nullptr;
+    qint64 offset = 0;
+    qint64 count = 0;
+    bool isEmpty() const { return bytes.isEmpty() && (!store || count <= 0); }
+};
+
 // Makes the bytes to write a piece at a time, in order: sets piece to the next one (empty
 // once all are made) and returns true, or returns false with the reason.
-using ByteProducer = std::function<bool(QByteArray &piece, QString *reason)>;
+using ByteProducer = std::function<bool(Piece &piece, QString *reason)>;
 
 // The pieces copies and streamed writes move at a time.
 constexpr qint64 copyPieceSize = qint64(1) << 20;

@@ -312,10 +312,15 @@ void LineEncoder::addLine(const QString &line)
 
 void LineEncoder::addEncodedLine(const QByteArray &bytes)
 {
-    if (m_lines++ > 0)
-        m_pending += m_lineEnding;
+    addLineWrittenAfter();
     flush();
     m_bytes += bytes;
+}
+
+void LineEncoder::addLineWrittenAfter()
+{
+    if (m_lines++ > 0)
+        m_pending += m_lineEnding;
 }
 
 void LineEncoder::flush()

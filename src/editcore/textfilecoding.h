@@ -106,6 +106,10 @@ public:
     void addLine(const QString &line);
     // Adds a line already encoded with the codec (an untouched line's bytes from its file).
     void addEncodedLine(const QByteArray &bytes);
+    // Counts a line (or a run of lines with their endings between them) that the caller
+    // writes itself right after the bytes finish() gives now: the line ending before it is
+    // added to those bytes.
+    void addLineWrittenAfter();
     // The bytes so far; the encoder may be used again after it.
     QByteArray finish();
     int lines() const { return m_lines; }

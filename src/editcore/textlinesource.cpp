@@ -57,10 +57,24 @@ bool readBlocks(const ByteStore &store, qint64 start, Visit visit)
 
 } // namespace
 
-TextLineSource::TextLineSource(std::shared_ptr<const ByteStore> store, Encoding encoding)
+TextLineSource::TextLineSource(std::shared_ptr<const ByteStore> store,
+                               Encoding encoding,
+                               int lineEnding)
     : m_store(std::move(store))
     , m_encoding(encoding)
+    , m_lineEnding(lineEnding)
 {}
+
+bool TextLineSource::endsLinesWith(int kind) const
+{
+    return (kind == TextFileCoding::CrLf || kind == TextFileCoding::Lf)
+           && (m_lineEnding == kind || m_lineEnding == TextFileCoding::Undetermined);
+}
+
+int TextLineSource::lineEndingLength() const
+{
+    return m_lineEnding == TextFileCoding::CrLf ? 2 : m_lineEnding == TextFileCoding::Lf ? 1 : 0;
+}
 
 QString TextLineSource::decode(qint64 offset, int length) const
 {
@@ -252,7 +266,11 @@ TextLinesRead readTextLines(const std::shared_ptr<const ByteStore> &store,
         result.lineEnding = options.configuredLineEnding;
     else
         result.lineEnding = scan.crLfEndings > 0 ? CrLf : Lf;
-    result.source = std::make_shared<TextLineSource>(store, encoding);
+    const int sourceEnding = scan.crLfEndings > 0 && scan.lfEndings > 0 ? -1
+                             : scan.crLfEndings > 0                     ? int(CrLf)
+                             : scan.lfEndings > 0                       ? int(Lf)
+                                                                        : int(Undetermined);
+    result.source = std::make_shared<TextLineSource>(store, encoding, sourceEnding);
     result.lines = std::move(scan.lines);
     result.status = TextLinesRead::Read;
     return result;

@@ -30,9 +30,20 @@ class TextLineSource
 public:
     enum Encoding { Utf8, Latin1 };
 
-    TextLineSource(std::shared_ptr<const ByteStore> store, Encoding encoding);
+    // lineEnding: the ending between every two of its lines, when the maker knows it (see
+    // lineEnding()).
+    TextLineSource(std::shared_ptr<const ByteStore> store, Encoding encoding, int lineEnding = -1);
 
     Encoding encoding() const { return m_encoding; }
+    // The line ending every line but the last ends with (TextFileCoding::CrLf or Lf),
+    // TextFileCoding::Undetermined for a source of one line, -1 when its lines end differently
+    // or nobody said. A run of its lines then lies in it as a text of those lines would be
+    // written with that ending.
+    int lineEnding() const { return m_lineEnding; }
+    // Whether the lines lie in the source as they would be written with the ending kind.
+    bool endsLinesWith(int kind) const;
+    // The bytes of the source's line ending (0 when it has none or they differ).
+    int lineEndingLength() const;
     // The codec's MIB number (106 for UTF-8, 4 for ISO 8859-1).
     int mibEnum() const { return m_encoding == Utf8 ? 106 : 4; }
     const ByteStore &store() const { return *m_store; }
@@ -51,6 +62,7 @@ public:
 private:
     std::shared_ptr<const ByteStore> m_store;
     Encoding m_encoding;
+    int m_lineEnding;
 };
 
 // What a scan of a store found: its lines as runs (see scanTextLines()), the line endings seen

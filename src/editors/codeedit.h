@@ -356,9 +356,9 @@ public:
     // A save encodes and writes the document in pieces of about this many bytes, so that it
     // never holds the whole file at once. Tests lower it.
     static qint64 savePieceSize;
-    // A save shows how far it is ("Saving name: N%") at most once in this many milliseconds.
-    // Tests set it to 0 to see every piece.
-    static qint64 saveProgressInterval;
+    // A save that has run this many milliseconds shows its progress in the status bar (and
+    // clears it when it ends). Tests lower it.
+    static int saveProgressDelay;
     // The most characters that copying or cutting makes into one text.
     static constexpr qint64 maximumClipboardText = 256000000;
     // Reads a file with a codec name (empty or "Default": the read chooses), then puts the

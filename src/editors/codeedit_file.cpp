@@ -182,7 +182,7 @@ quint64 newestSerial(const CodeEditModel &model)
 
 qint64 CodeEdit::lazyReadThreshold = qint64(8) << 20;
 qint64 CodeEdit::savePieceSize = qint64(4) << 20;
-qint64 CodeEdit::saveProgressInterval = 200;
+int CodeEdit::saveProgressDelay = 100;
 
 // File name --------------------------------------------------------------------------------
 
@@ -520,16 +520,13 @@ bool CodeEdit::canEncodeDocument(bool ask)
         return true;
     bool encodable = true;
     const CodeEditLineList &lines = m_model->lines();
-    qint64 offset = 0;
-    int length = 0;
     if (codec->mibEnum() == 1013 || codec->mibEnum() == 1014 || codec->mibEnum() == 1015) {
         // UTF-16 writes every text, lone surrogates included.
     } else if (codec->mibEnum() == 106) {
-        // UTF-8 writes every text but a lone surrogate.
-        for (int i = 0; i < lines.count() && encodable; ++i) {
-            // An untouched line decoded from the file has no lone surrogate.
-            if (lines.originalBytes(i, &offset, &length))
-                continue;
+        // UTF-8 writes every text but a lone surrogate; an untouched line decoded from the
+        // file has none.
+        for (int i = lines.nextTextLine(0); i < lines.count() && encodable;
+             i = lines.nextTextLine(i + 1)) {
             const QString text = lines.lineText(i);
             for (int k = 0; k < text.size(); ++k) {
                 const QChar c = text.at(k);
@@ -543,9 +540,9 @@ bool CodeEdit::canEncodeDocument(bool ask)
         TextFileCoding::LineEncoder encoder(codec, TextFileCoding::NoMark, TextFileCoding::Lf);
         // Untouched lines of a file in the codec itself write back as they were read.
         const bool same = lines.source() && lines.source()->mibEnum() == codec->mibEnum();
-        for (int i = 0; i < lines.count(); ++i) {
-            if (!same || !lines.originalBytes(i, &offset, &length))
-                encoder.addLine(lines.lineText(i));
+        for (int i = same ? lines.nextTextLine(0) : 0; i < lines.count();
+             i = same ? lines.nextTextLine(i + 1) : i + 1) {
+            encoder.addLine(lines.lineText(i));
             // Only the count is wanted: the bytes go as they are made.
             if (encoder.bufferedSize() >= savePieceSize)
                 encoder.finish();
@@ -639,12 +636,9 @@ bool CodeEdit::writeFile(const Path &target, int generations)
                         && (m_byteOrderMark == TextFileCoding::NoMark
                             || (m_byteOrderMark == TextFileCoding::Utf8Mark
                                 && encoding == TextLineSource::Utf8));
-        qint64 offset = 0;
-        int length = 0;
-        for (int i = 0; servable && i < lines.count(); ++i) {
-            if (!lines.originalBytes(i, &offset, &length))
-                servable = readsBackAlike(lines.record(i)->text, encoding);
-        }
+        for (int i = lines.nextTextLine(0); servable && i < lines.count();
+             i = lines.nextTextLine(i + 1))
+            servable = readsBackAlike(lines.record(i)->text, encoding);
         if (!servable)
             lines.loadAll();
     }
@@ -655,6 +649,9 @@ bool CodeEdit::writeFile(const Path &target, int generations)
     TextFileCoding::LineEncoder encoder(codec, m_byteOrderMark, m_lineEnding);
     const TextLineSource *source = lines.source();
     const bool copied = source && source->mibEnum() == codec->mibEnum();
+    // Where the file's own line endings are the ones written, its untouched lines go as whole
+    // ranges of it, copied by the system without passing through the editor.
+    const bool ranges = copied && source->endsLinesWith(m_lineEnding);
     const int count = lines.count();
     const qint64 endingLength = m_lineEnding == TextFileCoding::CrLf ? 2 : 1;
     const QString shownName = target.fileName();
@@ -662,15 +659,28 @@ bool CodeEdit::writeFile(const Path &target, int generations)
     bool finished = false;
     QElapsedTimer clock;
     clock.start();
-    qint64 shownAt = 0;
+    qint64 paintedAt = 0;
+    int shownPercent = -1;
     QByteArray original;
-    const auto produce = [&](QByteArray &piece, QString *reason) {
+    const auto produce = [&](DocumentFile::Piece &piece, QString *reason) {
         if (finished)
             return true;
         qint64 offset = 0;
         int length = 0;
         while (next < count && encoder.bufferedSize() < savePieceSize) {
-            if (copied && lines.originalBytes(next, &offset, &length)) {
+            qint64 spanOffset = 0;
+            qint64 spanLength = 0;
+            const int span
+                    = ranges ? lines.sourceSpan(next, savePieceSize, &spanOffset, &spanLength) : 0;
+            if (span > 0) {
+                encoder.addLineWrittenAfter();
+                piece.store = &source->store();
+                piece.offset = spanOffset;
+                piece.count = spanLength;
+                next += span;
+                break;
+            }
+            if (copied && !ranges && lines.originalBytes(next, &offset, &length)) {
                 // A run of untouched lines that lie one after the other in the file, their
                 // line endings as written, is copied with one read.
                 qint64 end = offset + length;
@@ -692,13 +702,19 @@ bool CodeEdit::writeFile(const Path &target, int generations)
             }
             ++next;
         }
-        piece = encoder.finish();
+        piece.bytes = encoder.finish();
         finished = next >= count;
-        if (clock.elapsed() - shownAt >= saveProgressInterval) {
-            shownAt = clock.elapsed();
-            emit message(QStringLiteral("Saving %1: %2%")
-                                 .arg(shownName)
-                                 .arg(count > 0 ? int(qint64(next) * 100 / count) : 100));
+        // The window repaints every few pieces, often enough to look alive, and a save that
+        // takes a while says how far it is.
+        const qint64 now = clock.elapsed();
+        const bool showing = now >= saveProgressDelay;
+        if ((showing && shownPercent < 0) || now - paintedAt >= 40) {
+            paintedAt = now;
+            const int percent = count > 0 ? int(qint64(next) * 100 / count) : 100;
+            if (showing && percent != shownPercent) {
+                shownPercent = percent;
+                emit message(QStringLiteral("Saving %1: %2%").arg(shownName).arg(percent));
+            }
             // Paints and the window system's requests, never the user's keys or clicks.
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
@@ -712,6 +728,9 @@ bool CodeEdit::writeFile(const Path &target, int generations)
     const DocumentFile::WriteResult result
             = DocumentFile::write(target.toString(), produce, generations, copied);
     m_writing = false;
+    // The progress leaves the status bar with the save.
+    if (shownPercent >= 0)
+        emit message(QString());
     if (!result.ok()) {
         const QString path = target.toString();
         QString text;
@@ -752,12 +771,18 @@ void CodeEdit::rebaseOnSavedFile()
             = FileByteStore::open(m_filePath.toString(), &reason);
     if (store && codec && TextLineSource::encodingForMib(codec->mibEnum(), &encoding)) {
         const qint64 start = m_byteOrderMark == TextFileCoding::Utf8Mark ? 3 : 0;
+        // Where the lines went is known from what was written; a file whose lengths do not
+        // add up to it is read to find them.
+        if (lines.rebaseOnWritten(std::make_shared<TextLineSource>(store, encoding, m_lineEnding),
+                                  start))
+            return;
         const TextLineScan scan
                 = scanTextLines(*store, start, false, qint64(lines.count()) + 1, false);
         const qint64 crLf = m_lineEnding == TextFileCoding::CrLf ? lines.count() - 1 : 0;
         if (scan.complete && !scan.loneCarriageReturn && scan.crLfEndings == crLf
             && scan.lineCount == lines.count()
-            && lines.rebase(std::make_shared<TextLineSource>(store, encoding), start)) {
+            && lines.rebase(std::make_shared<TextLineSource>(store, encoding, m_lineEnding),
+                            start)) {
             return;
         }
     }

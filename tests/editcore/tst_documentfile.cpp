@@ -1,8 +1,10 @@
 // Writing a document's file whole or not at all: permissions, owner, links and backups are
 // kept, and a full disk (a child process limited by RLIMIT_FSIZE) or a folder the user may
-// not write leaves the old file as it was, with nothing beside it.
+// not write leaves the old file as it was, with nothing beside it. Pieces may be ranges of
+// another file, copied by the system, also of the very file written over in place.
 
 #include "../support/hostilefiles.h"
+#include "editcore/bytestore.h"
 #include "editcore/documentfile.h"
 #include "testfiles.h"
 #include "testregistry.h"
@@ -16,6 +18,7 @@
 #include <csignal>
 #include <functional>
 #include <grp.h>
+#include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -44,6 +47,7 @@ private slots:
     void togglingWritePermissionKeepsTheOtherBits();
     void piecesAreWrittenAsTheyAreMade_data();
     void piecesAreWrittenAsTheyAreMade();
+    void rangesOfTheFileItselfAreReadBeforeItIsWrittenOver();
 };
 
 namespace {
@@ -326,13 +330,20 @@ void tst_DocumentFile::aFileWithSeveralNamesIsWrittenInPlace()
 void tst_DocumentFile::aFullDiskLeavesTheFileAsItWas_data()
 {
     QTest::addColumn<bool>("hardLinked");
-    QTest::newRow("replaced beside") << false;
-    QTest::newRow("written in place") << true;
+    QTest::addColumn<bool>("copied"); // the new text copied from another file by the system
+    QTest::newRow("replaced beside") << false << false;
+    QTest::newRow("written in place") << true << false;
+    QTest::newRow("replaced beside, copied") << false << true;
+    QTest::newRow("written in place, copied") << true << true;
 }
 
 void tst_DocumentFile::aFullDiskLeavesTheFileAsItWas()
 {
     QFETCH(bool, hardLinked);
+    QFETCH(bool, copied);
+    QTemporaryDir elsewhere;
+    const QString sourcePath = elsewhere.filePath(QStringLiteral("source"));
+    QVERIFY(writeBytes(sourcePath, QByteArray(64 * 1024, 'n')));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("file.c"));
     const QByteArray old(3000, 'o');
@@ -351,7 +362,23 @@ void tst_DocumentFile::aFullDiskLeavesTheFileAsItWas()
         const rlimit limit{4096, 4096};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
             return 101;
-        return int(DocumentFile::write(path, QByteArray(64 * 1024, 'n'), 1).status);
+        if (!copied)
+            return int(DocumentFile::write(path, QByteArray(64 * 1024, 'n'), 1).status);
+        QString error;
+        const std::shared_ptr<FileByteStore> store = FileByteStore::open(sourcePath, &error);
+        if (!store)
+            return 102;
+        bool given = false;
+        const auto produce = [&](DocumentFile::Piece &piece, QString *) {
+            if (!given) {
+                piece.bytes = "start ";
+                piece.store = store.get();
+                piece.count = store->size();
+            }
+            given = true;
+            return true;
+        };
+        return int(DocumentFile::write(path, produce, 1).status);
     });
     QCOMPARE(status, int(DocumentFile::WriteResult::WriteFailed));
     QCOMPARE(readBytes(path), old);
@@ -447,13 +474,19 @@ void tst_DocumentFile::piecesAreWrittenAsTheyAreMade_data()
 {
     QTest::addColumn<bool>("hardLinked");
     QTest::addColumn<bool>("readsTarget");
-    QTest::addColumn<int>("failAt"); // the piece whose making fails, -1 for none
-    QTest::newRow("replaced beside") << false << false << -1;
-    QTest::newRow("written in place") << true << false << -1;
-    QTest::newRow("in place, from the file itself") << true << true << -1;
-    QTest::newRow("replaced beside, the third piece fails") << false << false << 2;
-    QTest::newRow("in place, the third piece fails") << true << false << 2;
-    QTest::newRow("in place from itself, the third piece fails") << true << true << 2;
+    QTest::addColumn<int>("failAt");  // the piece whose making fails, -1 for none
+    QTest::addColumn<bool>("ranges"); // pieces end with a range of another file
+    for (const bool ranges : {false, true}) {
+        const char *const kind = ranges ? ", ranges of a file" : "";
+        QTest::addRow("replaced beside%s", kind) << false << false << -1 << ranges;
+        QTest::addRow("written in place%s", kind) << true << false << -1 << ranges;
+        QTest::addRow("in place, from the file itself%s", kind) << true << true << -1 << ranges;
+        QTest::addRow("replaced beside, the third piece fails%s", kind)
+                << false << false << 2 << ranges;
+        QTest::addRow("in place, the third piece fails%s", kind) << true << false << 2 << ranges;
+        QTest::addRow("in place from itself, the third piece fails%s", kind)
+                << true << true << 2 << ranges;
+    }
 }
 
 void tst_DocumentFile::piecesAreWrittenAsTheyAreMade()
@@ -461,29 +494,42 @@ void tst_DocumentFile::piecesAreWrittenAsTheyAreMade()
     QFETCH(bool, hardLinked);
     QFETCH(bool, readsTarget);
     QFETCH(int, failAt);
+    QFETCH(bool, ranges);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("file.c"));
     const QByteArray old = "old text, longer than the new one\n";
     QVERIFY(writeBytes(path, old));
+    const QString sourcePath = dir.filePath(QStringLiteral("source"));
+    QVERIFY(writeBytes(sourcePath, "two four"));
+    QString error;
+    const std::shared_ptr<FileByteStore> store = FileByteStore::open(sourcePath, &error);
+    QVERIFY2(store, qPrintable(error));
     if (hardLinked)
         QCOMPARE(::link(QFile::encodeName(path).constData(),
                         QFile::encodeName(dir.filePath(QStringLiteral("alias.c"))).constData()),
                  0);
-    const QList<QByteArray> pieces{"one ", "two ", "three\n", "four"};
+    const QList<QByteArray> pieces = ranges ? QList<QByteArray>{"one ", "three\n"}
+                                            : QList<QByteArray>{"one ", "two ", "three\n", "four"};
     int made = 0;
     // Each piece is made while the ones before it are already in the file, unless the
     // producer reads the file it replaces.
     QByteArray startWhenSecondMade;
     const DocumentFile::WriteResult result = DocumentFile::write(
             path,
-            [&](QByteArray &piece, QString *reason) {
+            [&](DocumentFile::Piece &piece, QString *reason) {
                 if (made == 1)
                     startWhenSecondMade = readBytes(path).left(4);
                 if (made == failAt) {
                     *reason = QStringLiteral("the source is gone");
                     return false;
                 }
-                piece = pieces.value(made++);
+                // With ranges, "two " and "four" come from the other file.
+                if (ranges && made < pieces.size()) {
+                    piece.store = store.get();
+                    piece.offset = made * 4;
+                    piece.count = 4;
+                }
+                piece.bytes = pieces.value(made++);
                 return true;
             },
             1,
@@ -505,6 +551,47 @@ void tst_DocumentFile::piecesAreWrittenAsTheyAreMade()
         // that reads the file is drained first.
         QCOMPARE(startWhenSecondMade, readsTarget ? old.left(4) : QByteArray("one "));
     }
+}
+
+void tst_DocumentFile::rangesOfTheFileItselfAreReadBeforeItIsWrittenOver()
+{
+    // A file with a second name is written over in place; pieces that copy ranges of it come
+    // from its old bytes, not from what the pieces before them wrote there.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("file.c"));
+    const QByteArray old = "old text, longer than the new one\n";
+    QVERIFY(writeBytes(path, old));
+    QCOMPARE(::link(QFile::encodeName(path).constData(),
+                    QFile::encodeName(dir.filePath(QStringLiteral("alias.c"))).constData()),
+             0);
+    QString error;
+    const std::shared_ptr<FileByteStore> store = FileByteStore::open(path, &error);
+    QVERIFY2(store, qPrintable(error));
+    int made = 0;
+    const DocumentFile::WriteResult result = DocumentFile::write(
+            path,
+            [&](DocumentFile::Piece &piece, QString *) {
+                if (made == 0) {
+                    piece.bytes = "new: ";
+                    piece.store = store.get();
+                    piece.offset = 4;
+                    piece.count = 26; // "text, longer than the new "
+                } else if (made == 1) {
+                    piece.bytes = "end, ";
+                    piece.store = store.get();
+                    piece.offset = 0;
+                    piece.count = 3; // "old"
+                }
+                ++made;
+                return true;
+            },
+            0,
+            true);
+    QVERIFY2(result.ok(), qPrintable(result.reason));
+    const QByteArray expected = "new: text, longer than the new end, old";
+    QCOMPARE(result.written, qint64(expected.size()));
+    QCOMPARE(readBytes(path), expected);
+    QCOMPARE(readBytes(dir.filePath(QStringLiteral("alias.c"))), expected);
 }
 
 #include "tst_documentfile.moc"

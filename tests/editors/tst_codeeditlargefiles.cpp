@@ -4,9 +4,12 @@
 // same edits on a file read whole do, also after a save (the document then reads from the
 // file just written); a file that shrinks on disk while open is never written over with what
 // is left of it; a 1 GB file (sparse where the disk is short) opens and takes an edit at its
-// end.
+// end. Untouched lines are written as whole ranges of the file they were read from: every
+// file shape and edit saves the bytes a document read whole saves, also after the document
+// was pointed at the file just written. The save's progress leaves the status bar when it ends.
 
 #include "editcore/codeeditmodel.h"
+#include "editcore/textfilecoding.h"
 #include "editcore/textlinesource.h"
 #include "editorfiletesting.h"
 #include "editors/codeedit.h"
@@ -48,6 +51,9 @@ private slots:
     void savingWritesTheFileAsItWasRead_data();
     void savingWritesTheFileAsItWasRead();
     void editsSaveAsOnAFileReadWhole();
+    void rangesOfTheFileSaveTheEditedText_data();
+    void rangesOfTheFileSaveTheEditedText();
+    void theSaveProgressLeavesTheStatusBar();
     void aSaveInSmallPiecesWritesTheSameBytes_data();
     void aSaveInSmallPiecesWritesTheSameBytes();
     void aSaveShowsHowFarItIs();
@@ -157,6 +163,166 @@ void tst_CodeEditLargeFiles::savingWritesTheFileAsItWasRead()
     QCOMPARE(readBytes(path), bytes);
 }
 
+namespace {
+
+QByteArray withCrLf(QByteArray bytes)
+{
+    return bytes.replace("\n", "\r\n");
+}
+
+// The edits of rangesOfTheFileSaveTheEditedText, by name; each is done the same on a document
+// read a line at a time and on one read whole.
+void editByName(CodeEdit &editor, const QString &name)
+{
+    CodeEditModel &model = editor.model();
+    CodeEditLineList &lines = model.lines();
+    const int last = model.lineCount() - 1;
+    if (name == QLatin1String("start, middle and end")) {
+        edit(editor);
+    } else if (name == QLatin1String("lines shown and marked in the middle")) {
+        // Shown lines hold their text; marked ones hold a record pointing at their bytes.
+        editor.resize(800, 600);
+        model.setTopLine(last / 2);
+        QImage image(editor.size(), QImage::Format_ARGB32_Premultiplied);
+        editor.render(&image);
+        for (int i = last / 3; i < last / 3 + 200; i += 7)
+            lines.marks(i)->flags |= CodeEditLine::Marked;
+        model.insertText({last / 2 + 3, 1}, QStringLiteral("\u00e9"));
+    } else if (name == QLatin1String("lines added after the last")) {
+        model.insertText({last + 2, 0}, QStringLiteral("after();"));
+    } else if (name == QLatin1String("the last lines deleted")) {
+        model.deleteText({last - 3, 2}, {last, lines.lineLength(last)});
+    } else if (name == QLatin1String("the first line deleted")) {
+        model.deleteText({0, 0}, {1, 0});
+    } else if (name == QLatin1String("line endings switched")) {
+        if (editor.lineEnding() == TextFileCoding::CrLf)
+            editor.setLineEndingLF();
+        else
+            editor.setLineEndingCRLF();
+        model.insertText({last / 2, 0}, QStringLiteral("x"));
+    }
+}
+
+} // namespace
+
+void tst_CodeEditLargeFiles::rangesOfTheFileSaveTheEditedText_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("edits");
+    QTest::addColumn<qint64>("pieceSize");
+    const QByteArray source = generatedSource(9000);
+    QByteArray shortLines;
+    for (int i = 0; i < 9000; ++i)
+        shortLines += "a=" + QByteArray::number(i % 10) + ";\n";
+    QByteArray longLine = source;
+    longLine.insert(source.indexOf("table_4500"), QByteArray(20000, 'L'));
+    const QList<QPair<const char *, QByteArray>> shapes{
+            {"LF", source},
+            {"CR LF", withCrLf(source)},
+            {"no final line feed", source.left(source.size() - 1)},
+            {"UTF-8 mark", "\xEF\xBB\xBF" + source},
+            {"5-byte lines", shortLines},
+            {"a line of 20 KB", longLine},
+    };
+    const QStringList edits{QStringLiteral("start, middle and end"),
+                            QStringLiteral("lines shown and marked in the middle"),
+                            QStringLiteral("lines added after the last"),
+                            QStringLiteral("the last lines deleted"),
+                            QStringLiteral("the first line deleted"),
+                            QStringLiteral("line endings switched")};
+    for (const auto &shape : shapes) {
+        for (const QString &name : edits) {
+            QTest::addRow("%s, %s", shape.first, qPrintable(name))
+                    << shape.second << name << (qint64(4) << 20);
+        }
+        QTest::addRow("%s, start, middle and end, pieces of 1000 bytes", shape.first)
+                << shape.second << edits.first() << qint64(1000);
+    }
+    QTest::newRow("CR LF and LF mixed, start, middle and end")
+            << source + withCrLf(source) << edits.first() << (qint64(4) << 20);
+}
+
+void tst_CodeEditLargeFiles::rangesOfTheFileSaveTheEditedText()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, edits);
+    QFETCH(qint64, pieceSize);
+    const QString lazyPath = file(QStringLiteral("lazy.c"));
+    const QString wholePath = file(QStringLiteral("whole.c"));
+    QVERIFY(writeBytes(lazyPath, bytes));
+    QVERIFY(writeBytes(wholePath, bytes));
+    // A file with mixed line endings says so when it is read.
+    AnsweringBoxes boxes({QStringLiteral("OK"), QStringLiteral("OK")});
+
+    CodeEdit lazy;
+    QVERIFY(lazy.load(Path(lazyPath), QStringLiteral("Default")));
+    QVERIFY(lazilyRead(lazy));
+    CodeEdit::lazyReadThreshold = qint64(1) << 40;
+    CodeEdit whole;
+    QVERIFY(whole.load(Path(wholePath), QStringLiteral("Default")));
+    QVERIFY(!lazilyRead(whole));
+
+    CodeEdit::savePieceSize = pieceSize;
+    for (int round = 0; round < 2; ++round) {
+        editByName(lazy, edits);
+        editByName(whole, edits);
+        QCOMPARE(lazy.text(), whole.text());
+        QVERIFY(lazy.save());
+        QVERIFY(whole.save());
+        const QByteArray expected = readBytes(wholePath);
+        const QByteArray written = readBytes(lazyPath);
+        // Where they differ, for the failure message.
+        int at = 0;
+        while (at < written.size() && at < expected.size() && written[at] == expected[at])
+            ++at;
+        QVERIFY2(written == expected,
+                 qPrintable(QStringLiteral("round %1: first difference at byte %2 of %3: %4")
+                                    .arg(round)
+                                    .arg(at)
+                                    .arg(expected.size())
+                                    .arg(QString::fromLatin1(written.mid(at, 40).toHex()))));
+        QCOMPARE(lazy.fileSize(), expected.size());
+        // The document reads from the file just written: the same text, line by line.
+        QVERIFY(lazilyRead(lazy));
+        QCOMPARE(lazy.text(), whole.text());
+        const int count = lazy.model().lineCount();
+        for (const int line : {0, 1, count / 3, count / 2, count - 2, count - 1})
+            QCOMPARE(lazy.model().lines().lineText(line), whole.model().lines().lineText(line));
+    }
+    CodeEdit::savePieceSize = qint64(4) << 20;
+    // Undone to the start, the file is what it was, its line endings made alike.
+    while (lazy.model().canUndo())
+        lazy.undo();
+    QVERIFY(lazy.save());
+    const bool mixed = bytes.count("\r\n") > 0 && bytes.count("\r\n") != bytes.count('\n');
+    if (!mixed && edits != QLatin1String("line endings switched"))
+        QCOMPARE(readBytes(lazyPath), bytes);
+}
+
+void tst_CodeEditLargeFiles::theSaveProgressLeavesTheStatusBar()
+{
+    const QString path = file(QStringLiteral("progress.c"));
+    QVERIFY(writeBytes(path, generatedSource(20000)));
+    CodeEdit editor;
+    QVERIFY(editor.load(Path(path), QStringLiteral("Default")));
+    edit(editor);
+    QSignalSpy messages(&editor, &CodeEdit::message);
+    // Progress from the start, in small pieces: shown more than once, then taken away.
+    CodeEdit::saveProgressDelay = 0;
+    CodeEdit::savePieceSize = 4096;
+    const bool saved = editor.save();
+    CodeEdit::saveProgressDelay = 100;
+    CodeEdit::savePieceSize = qint64(4) << 20;
+    QVERIFY(saved);
+    QStringList texts;
+    for (const QList<QVariant> &arguments : messages)
+        texts << arguments.first().toString();
+    QVERIFY2(texts.size() >= 2, qPrintable(texts.join(QLatin1Char('|'))));
+    QVERIFY2(texts.first().startsWith(QStringLiteral("Saving progress.c: ")),
+             qPrintable(texts.first()));
+    QCOMPARE(texts.last(), QString());
+}
+
 void tst_CodeEditLargeFiles::aSaveInSmallPiecesWritesTheSameBytes_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -194,8 +360,8 @@ void tst_CodeEditLargeFiles::aSaveInSmallPiecesWritesTheSameBytes()
     QVERIFY(written[0].size() > bytes.size());
 }
 
-// A save in pieces tells after each how much of the document it has written: a part of the
-// way, rising, until all of it.
+// A save in pieces says how much of the document it has written: a part of the way at its
+// first piece, rising after that.
 void tst_CodeEditLargeFiles::aSaveShowsHowFarItIs()
 {
     const QString path = file(QStringLiteral("progress.c"));
@@ -207,11 +373,12 @@ void tst_CodeEditLargeFiles::aSaveShowsHowFarItIs()
     QVERIFY(editor.load(Path(path), QStringLiteral("Default")));
     editor.model().insertText({0, 0}, QStringLiteral("// edited\n"));
     QSignalSpy messages(&editor, &CodeEdit::message);
+    // A line a piece, the progress shown from the first piece on.
     CodeEdit::savePieceSize = 3;
-    CodeEdit::saveProgressInterval = 0;
+    CodeEdit::saveProgressDelay = 0;
     const bool saved = editor.save();
     CodeEdit::savePieceSize = qint64(4) << 20;
-    CodeEdit::saveProgressInterval = 200;
+    CodeEdit::saveProgressDelay = 100;
     QVERIFY(saved);
     QList<int> shown;
     const QRegularExpression progress(QStringLiteral("^Saving progress\\.c: (\\d+)%$"));
@@ -220,12 +387,11 @@ void tst_CodeEditLargeFiles::aSaveShowsHowFarItIs()
         if (match.hasMatch())
             shown << match.captured(1).toInt();
     }
-    // Nine lines (and the empty last one), a line a piece.
-    QVERIFY2(shown.size() >= 9, qPrintable(QString::number(shown.size())));
+    // Ten lines (the empty last one too): the first piece is a tenth of the way.
+    QVERIFY(!shown.isEmpty());
     QVERIFY2(shown.first() > 0 && shown.first() < 50, qPrintable(QString::number(shown.first())));
     for (int i = 1; i < shown.size(); ++i)
         QVERIFY(shown.at(i) > shown.at(i - 1));
-    QCOMPARE(shown.last(), 100);
 }
 
 void tst_CodeEditLargeFiles::editsSaveAsOnAFileReadWhole()
