@@ -3,10 +3,12 @@
 #include "editcore/codeeditmodel.h"
 #include "foundation/findparameters.h"
 #include "foundation/findpattern.h"
+#include "foundation/needlefinder.h"
 
 #include <QStringLiteral>
 
 #include <algorithm>
+#include <memory>
 
 CodeEditFindReporter::~CodeEditFindReporter() = default;
 
@@ -47,6 +49,85 @@ void searchRange(const CodeEditModel &model,
     end = model.documentEndPosition();
 }
 
+// Hands out the lines of a walk that may hold a match, passing over in one go the lines
+// whose bytes show that they cannot (the bytes every match holds, FindPattern::requiredBytes),
+// and tells the reporter how far the walk got, which may stop it.
+class LineWalk
+{
+public:
+    LineWalk(const CodeEditModel &model,
+             const FindPattern &pattern,
+             qint64 total,
+             CodeEditFindReporter *reporter)
+        : m_lines(model.lines())
+        , m_total(std::max<qint64>(total, 1))
+        , m_reporter(reporter)
+    {
+        const QByteArray &required = pattern.requiredBytes();
+        if (!required.isEmpty() && !required.contains('\n') && !required.contains('\r'))
+            m_needle = std::make_unique<NeedleFinder>(required);
+    }
+
+    // The first line from line to last that may hold a match; last + 1 when none does, or when
+    // the reporter stopped the walk (stopped() then says so).
+    int next(int line, int last)
+    {
+        while (line <= last) {
+            if (!due())
+                return last + 1;
+            if (!m_needle) {
+                ++m_passed;
+                return line;
+            }
+            const int stop = int(std::min<qint64>(last, qint64(line) + SliceLines - 1));
+            const int found = m_lines.nextLineHolding(line, stop, *m_needle);
+            m_passed += found - line + (found <= stop ? 1 : 0);
+            if (found <= stop)
+                return found;
+            line = found;
+        }
+        return last + 1;
+    }
+    // Counts one line that the caller walks itself; false once the walk is stopped.
+    bool pass()
+    {
+        ++m_passed;
+        return due();
+    }
+    bool stopped() const { return m_stopped; }
+
+private:
+    // The reporter hears from the walk every ReportLines lines.
+    bool due()
+    {
+        if (m_stopped)
+            return false;
+        if (m_passed < m_nextReport)
+            return true;
+        m_nextReport = m_passed + ReportLines;
+        m_stopped = m_reporter && !m_reporter->progress(std::min(m_passed, m_total), m_total);
+        return !m_stopped;
+    }
+
+    // Lines handed to one search of the bytes: a few hundred kilobytes of short lines, so
+    // that the reporter hears from the walk often enough.
+    static constexpr int SliceLines = 1 << 16;
+    static constexpr qint64 ReportLines = 1 << 12;
+    const CodeEditLineList &m_lines;
+    std::unique_ptr<NeedleFinder> m_needle;
+    qint64 m_total;
+    qint64 m_passed = 0;
+    qint64 m_nextReport = 0;
+    CodeEditFindReporter *m_reporter;
+    bool m_stopped = false;
+};
+
+void reportStoppedSearch(const QString &text, CodeEditFindReporter *reporter)
+{
+    if (reporter)
+        reporter->error(QStringLiteral("The search for '%1' was stopped").arg(text));
+}
+
 } // namespace
 
 namespace CodeEditFind {
@@ -79,62 +160,87 @@ bool find(CodeEditModel &model,
     if (reportBrokenPattern(pattern, reporter))
         return false;
 
+    // Looks for a match in a line from a column: 1 found (and selected), 0 none, -1 the
+    // expression gave up at the work limit.
+    const auto searchLine = [&](int line, int from) {
+        const QString lineText = model.lines().lineText(line);
+        const FindPattern::Match match = pattern.find(lineText, from, !backwards);
+        if (match.isValid()) {
+            {
+                // Within this batch a far jump centres the view, a near one scrolls just far
+                // enough.
+                CodeEditBatch batch(model, CodeEditModel::CentreFarJumps);
+                model.setSelection({line, match.column}, {line, match.column + match.length});
+            }
+            model.setFindMarks(pattern);
+            model.beginEdit();
+            model.endEdit();
+            return 1;
+        }
+        if (pattern.limitReached()) {
+            reportLimit(pattern, line, reporter);
+            return -1;
+        }
+        return 0;
+    };
+    LineWalk walk(model, pattern, lineCount, reporter);
+    if (!backwards) {
+        if (column >= 0 && startLine < lineCount) {
+            if (const int found = searchLine(startLine, column))
+                return found > 0;
+        }
+        // On to the end, then from the start round to the start line, searched whole.
+        for (const bool wrapped : {false, true}) {
+            if (wrapped) {
+                if (!wrap)
+                    return false;
+                if (report)
+                    reporter->note(QStringLiteral("Passed the end of file"));
+            }
+            const int first = wrapped ? 0 : startLine + 1;
+            const int last = wrapped ? std::min(startLine, lineCount - 1) : lineCount - 1;
+            for (int line = walk.next(first, last); line <= last;
+                 line = walk.next(line + 1, last)) {
+                if (const int found = searchLine(line, 0))
+                    return found > 0;
+            }
+            if (walk.stopped()) {
+                reportStoppedSearch(text, reporter);
+                return false;
+            }
+        }
+        if (report)
+            reporter->error(QStringLiteral("Can't find '%1'").arg(text));
+        return false;
+    }
+
     int line = startLine;
     bool wrapped = false;
     for (;;) {
         if (column >= 0 && line >= 0 && line < lineCount) {
-            const QString lineText = model.lines().lineText(line);
-            const FindPattern::Match match = pattern.find(lineText, column, !backwards);
-            if (match.isValid()) {
-                {
-                    // Within this batch a far jump centres the view, a near one scrolls just
-                    // far enough.
-                    CodeEditBatch batch(model, CodeEditModel::CentreFarJumps);
-                    model.setSelection({line, match.column}, {line, match.column + match.length});
-                }
-                model.setFindMarks(pattern);
-                model.beginEdit();
-                model.endEdit();
-                return true;
-            }
-            if (pattern.limitReached()) {
-                reportLimit(pattern, line, reporter);
-                return false;
-            }
+            if (const int found = searchLine(line, column))
+                return found > 0;
+        }
+        if (!walk.pass()) {
+            reportStoppedSearch(text, reporter);
+            return false;
         }
         if (wrapped && line == startLine)
             break;
-        if (backwards) {
-            if (line > 0) {
-                --line;
-                column = model.lines().lineLength(line);
-                continue;
-            }
-            if (!wrap)
-                return false;
-            if (wrapped)
-                break;
-            line = lineCount - 1;
+        if (line > 0) {
+            --line;
             column = model.lines().lineLength(line);
-            wrapped = true;
-            if (report)
-                reporter->note(QStringLiteral("Passed the start of file"));
-        } else {
-            if (line + 1 < lineCount) {
-                ++line;
-                column = 0;
-                continue;
-            }
-            if (!wrap)
-                return false;
-            if (wrapped)
-                break;
-            line = 0;
-            column = 0;
-            wrapped = true;
-            if (report)
-                reporter->note(QStringLiteral("Passed the end of file"));
+            continue;
         }
+        if (!wrap)
+            return false;
+        if (wrapped)
+            break;
+        line = lineCount - 1;
+        column = model.lines().lineLength(line);
+        wrapped = true;
+        if (report)
+            reporter->note(QStringLiteral("Passed the start of file"));
     }
     if (report)
         reporter->error(QStringLiteral("Can't find '%1'").arg(text));
@@ -149,9 +255,11 @@ int countMatches(const CodeEditModel &model, int lineLimit, bool *complete)
         *complete = lineLimit >= lines.count();
     if (pattern.isEmpty() || !pattern.isValid())
         return 0;
-    const int lineCount = std::min(lines.count(), lineLimit);
+    const int last = std::min(lines.count(), lineLimit) - 1;
+    LineWalk walk(model, pattern, last + 1, nullptr);
     int count = 0;
-    for (int line = 0; line < lineCount && !pattern.limitReached(); ++line)
+    for (int line = walk.next(0, last); line <= last && !pattern.limitReached();
+         line = walk.next(line + 1, last))
         count += pattern.count(lines.lineText(line));
     return count;
 }
@@ -235,10 +343,15 @@ int replaceAll(CodeEditModel &model,
                               : std::min(model.anchor().column, model.selectionEnd().column);
     }
 
+    const CodeBufferPosition anchor = model.anchor();
+    const CodeBufferPosition selectionEnd = model.selectionEnd();
     CodeEditBatch batch(model, 0, 0);
     int replaced = 0;
+    const int firstLine = std::max(start.line, 0);
     const int lastLine = std::min(end.line, model.lineCount() - 1);
-    for (int line = std::max(start.line, 0); line <= lastLine; ++line) {
+    LineWalk walk(model, pattern, qint64(lastLine) - firstLine + 1, reporter);
+    for (int line = walk.next(firstLine, lastLine); line <= lastLine;
+         line = walk.next(line + 1, lastLine)) {
         int column = line == start.line ? start.column : (block ? blockColumn : 0);
         const bool bounded = block || line == end.line;
         for (;;) {
@@ -271,6 +384,19 @@ int replaceAll(CodeEditModel &model,
                 ++column;
         }
     }
+    if (walk.stopped()) {
+        // What was replaced goes back, and the step with it: the user stopped the command.
+        model.revertOpenBatch();
+        if (anchor.isSet() && selectionEnd.isSet()) {
+            const int mode = model.selectionMode();
+            model.setSelection(anchor, selectionEnd);
+            model.setSelectionMode(mode);
+        }
+        batch.end(CodeEditModel::RepaintAll);
+        if (reporter)
+            reporter->message(QStringLiteral("Replace All was stopped; nothing was replaced."));
+        return -1;
+    }
     if (inSelection) {
         const int mode = model.selectionMode();
         if (anchorFirst)
@@ -302,8 +428,11 @@ int markAll(CodeEditModel &model,
     searchRange(model, inSelection, start, end);
     CodeEditBatch batch(model, 0);
     int marked = 0;
+    const int firstLine = std::max(start.line, 0);
     const int lastLine = std::min(end.line, model.lineCount() - 1);
-    for (int line = std::max(start.line, 0); line <= lastLine; ++line) {
+    LineWalk walk(model, pattern, qint64(lastLine) - firstLine + 1, reporter);
+    for (int line = walk.next(firstLine, lastLine); line <= lastLine;
+         line = walk.next(line + 1, lastLine)) {
         const QString lineText = model.lines().lineText(line);
         const FindPattern::Match match
                 = pattern.find(lineText, line == start.line ? start.column : 0, true);
@@ -322,7 +451,10 @@ int markAll(CodeEditModel &model,
     }
     batch.end(CodeEditModel::RepaintAll);
     if (reporter)
-        reporter->message(markedMessage(marked));
+        reporter->message(
+                walk.stopped()
+                        ? QStringLiteral("Mark All was stopped; %1").arg(markedMessage(marked))
+                        : markedMessage(marked));
     return marked;
 }
 

@@ -3,6 +3,7 @@
 #include "editcore/codebufferposition.h"
 
 #include <QString>
+#include <QtGlobal>
 
 #include <climits>
 
@@ -20,6 +21,14 @@ public:
     virtual void message(const QString &text) { Q_UNUSED(text) }
     virtual void note(const QString &text) { Q_UNUSED(text) }
     virtual void error(const QString &text) { Q_UNUSED(text) }
+    // A walk over many lines tells now and then how far it got (done of total lines); the
+    // answer false stops it, as when the user cancels. The default goes on.
+    virtual bool progress(qint64 done, qint64 total)
+    {
+        Q_UNUSED(done)
+        Q_UNUSED(total)
+        return true;
+    }
 };
 
 // Find, replace and mark-all over an editor's document, line by line: a match never spans a
@@ -28,6 +37,10 @@ public:
 // position, greedy). Regular expressions are Perl-compatible (FindPattern); one that does
 // not compile, or that gives up at the work limit on a line, is reported as an error and
 // finds nothing.
+// The walks over the lines look only at the lines whose bytes hold what every match holds
+// (FindPattern::requiredBytes), so that a large file read a line at a time is searched
+// without decoding the lines that cannot match, and they tell the reporter how far they got
+// (CodeEditFindReporter::progress), which may stop them.
 namespace CodeEditFind {
 
 // The core search from a position. Without the start-at-position flag and with a selection,
@@ -36,7 +49,8 @@ namespace CodeEditFind {
 // (a match within five lines of the view scrolls just far enough, a farther one is centred).
 // The pattern becomes the editor's last find pattern and its find marks. With the report
 // flag: "Ready" first, a note when the search wraps, an error when it comes back to its
-// start line without a match ("Can't find '%1'"). True when a match was found.
+// start line without a match ("Can't find '%1'"). A search the reporter stopped reports
+// "The search for '%1' was stopped" as an error. True when a match was found.
 bool find(CodeEditModel &model,
           const CodeBufferPosition &position,
           const QString &text,
@@ -63,7 +77,10 @@ bool replaceNext(CodeEditModel &model,
 // undo step; matches that the document refuses to change stay. Reports
 // "N occurrences have been replaced." ("1 occurrence has been replaced.") and answers N; an
 // empty find text does nothing and answers -1, as does an expression that does not compile
-// (reported as an error). With inSelection the adjusted range stays selected.
+// (reported as an error). With inSelection the adjusted range stays selected. A replace-all
+// the reporter stops takes back what it replaced (the document, the undo history and the
+// selection are as they were), reports "Replace All was stopped; nothing was replaced." and
+// answers -1.
 int replaceAll(CodeEditModel &model,
                const FindParameters &parameters,
                bool inSelection,
@@ -71,7 +88,9 @@ int replaceAll(CodeEditModel &model,
 
 // Calls mark with every 0-based line (of the document, or of the selection when
 // inSelection) that holds a match, each line once, and reports
-// "N occurrences have been marked."; answers N, or -1 for an empty or broken pattern.
+// "N occurrences have been marked."; answers N, or -1 for an empty or broken pattern. A
+// mark-all the reporter stops keeps the marks it set and reports
+// "Mark All was stopped; N occurrences have been marked.".
 int markAll(CodeEditModel &model,
             const FindParameters &parameters,
             bool inSelection,

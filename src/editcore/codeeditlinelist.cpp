@@ -1,6 +1,7 @@
 #include "editcore/codeeditlinelist.h"
 
 #include "editcore/textlinesource.h"
+#include "foundation/needlefinder.h"
 
 #include <QStringRef>
 #include <QVector>
@@ -755,6 +756,74 @@ int CodeEditLineList::nextFlagged(int index, quint32 mask) const
         within = 0;
     }
     return m_count;
+}
+
+int CodeEditLineList::nextLineHolding(int index, int last, const NeedleFinder &needle) const
+{
+    // The bytes of untouched blocks that lie one after the other in the source are searched a
+    // run at a time, about this many bytes, whole blocks: a block ends at a line end, so the
+    // needle, which holds none, never reaches from one read into the next.
+    constexpr int runBytes = 1 << 20;
+    const QLatin1String text(needle.needle());
+    last = std::min(last, m_count - 1);
+    if (index < 0 || index > last)
+        return last + 1;
+    int within = 0;
+    int block = blockOf(index, &within);
+    int line = index;
+    QByteArray bytes;
+    while (line <= last) {
+        const Block &b = m_blocks[std::size_t(block)];
+        if (b.held()) {
+            for (int i = within; i < b.count && line <= last; ++i, ++line) {
+                const CodeEditLine &record = b.lines[std::size_t(i)];
+                if (record.origin >= 0 || record.text.contains(text))
+                    return line;
+            }
+            ++block;
+            within = 0;
+            continue;
+        }
+        // The run of untouched blocks from here, their bytes adjacent in the source.
+        qint64 from = b.origin;
+        if (within > 0)
+            from = untouchedLines(block).offsets[std::size_t(within)];
+        const qint64 runStart = b.origin;
+        int end = block;
+        qint64 runEnd = b.origin + b.bytes;
+        int runLines = b.count - within;
+        while (end + 1 < int(m_blocks.size()) && line + runLines <= last
+               && runEnd - runStart < runBytes) {
+            const Block &next = m_blocks[std::size_t(end + 1)];
+            if (next.held() || next.origin != runEnd)
+                break;
+            ++end;
+            runEnd += next.bytes;
+            runLines += next.count;
+        }
+        if (!m_source || !m_source->bytes(from, int(runEnd - from), bytes))
+            return line;
+        const char *hit = needle.find(bytes.constData(), bytes.constData() + bytes.size());
+        if (!hit) {
+            line += runLines;
+            block = end + 1;
+            within = 0;
+            continue;
+        }
+        // The block and the line the hit lies in.
+        const qint64 at = from + (hit - bytes.constData());
+        while (m_blocks[std::size_t(block)].origin + m_blocks[std::size_t(block)].bytes <= at) {
+            line += m_blocks[std::size_t(block)].count - within;
+            ++block;
+            within = 0;
+        }
+        const BlockLines &lines = untouchedLines(block);
+        const int found = int(std::upper_bound(lines.offsets.begin(), lines.offsets.end(), at)
+                              - lines.offsets.begin())
+                          - 1;
+        return std::min(line + std::max(found - within, 0), last + 1);
+    }
+    return last + 1;
 }
 
 QString CodeEditLineList::lineText(int index) const

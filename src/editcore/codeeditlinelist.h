@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+class NeedleFinder;
 class SyntaxHighlighter;
 
 // One line of a code editor's document. The text never holds a line break.
@@ -139,6 +140,14 @@ public:
     // none does; lines never asked for are not made held to find out (walks over every line's
     // marks use this). The nesting marker is not looked for.
     int nextFlagged(int index, quint32 mask) const;
+    // The first line from index up to last (both inside the document) whose text may hold the
+    // needle's bytes, or last + 1 when none does; a search that looks only at such lines
+    // (FindPattern::requiredBytes) need not decode the others. An untouched line is answered
+    // when its bytes hold the needle, read with its neighbours a megabyte at a time; a line
+    // held as text when the text holds it; any other line (and every line when the bytes
+    // cannot be read) is answered, for the caller to look at. The needle is ASCII without line
+    // ends, so that its bytes stand for the same characters in every source encoding.
+    int nextLineHolding(int index, int last, const NeedleFinder &needle) const;
     // The line's text; the empty text outside the document.
     QString lineText(int index) const;
     // The length of the line's text; 0 outside the document.

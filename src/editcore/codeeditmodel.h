@@ -266,6 +266,11 @@ public:
     // transaction the record is dropped (a failed contract).
     void addAction(std::unique_ptr<CodeEditAction> action);
     bool recorded() const { return m_recorded; }
+    // Takes back what the open batch changed, for a long command that the user stopped: the
+    // records made since the outermost batch opened are reverted from the last to the first
+    // and dropped, so that closing the batch leaves no step; the caret goes back to where it
+    // was when the batch opened.
+    void revertOpenBatch();
     void addCaretRestorePoint();
     void addSelectionRestorePoint();
 

@@ -42,6 +42,24 @@ bool CodeEditModel::dropStaleSteps(QList<CodeEditTransaction *> &list)
     return true;
 }
 
+void CodeEditModel::revertOpenBatch()
+{
+    if (!m_currentTransaction)
+        return;
+    CodeEditTransaction *open = m_currentTransaction;
+    {
+        const HistoryReplay replay(m_replayingHistory);
+        for (int i = open->count() - 1; i >= 0; --i)
+            open->action(i)->revert(*this);
+    }
+    m_currentTransaction = new CodeEditTransaction(open->kind(), open->caretBefore());
+    m_currentTransaction->setTextGeneration(open->textGeneration());
+    delete open;
+    m_recorded = false;
+    setCaretPosition(m_currentTransaction->caretBefore());
+    requestFullRepaint();
+}
+
 bool CodeEditModel::undo()
 {
     KeystrokeMacro::record(KeystrokeMacro::Undo);

@@ -353,6 +353,10 @@ public:
     // in the file until shown or changed, and any size that the line records fit in memory
     // opens. Tests lower it to read small files so.
     static qint64 lazyReadThreshold;
+    // A find, replace-all or mark-all that takes longer than this many milliseconds shows its
+    // progress in a modal dialog, which keeps the windows painting and whose Escape stops
+    // it. Tests lower it.
+    static int longSearchDelay;
     // A save encodes and writes the document in pieces of about this many bytes, so that it
     // never holds the whole file at once. Tests lower it.
     static qint64 savePieceSize;

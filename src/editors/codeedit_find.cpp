@@ -12,28 +12,78 @@
 #include "foundation/service.h"
 #include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"
+#include "widgets/ambrelprogressdialog.h"
 #include "widgets/palettestrip.h"
 
+#include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QWidget>
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 
 namespace {
 
-// The editor's message, note and error signals as the searches' reports.
+// The editor's message, note and error signals as the searches' reports. A search that goes
+// on for longer than CodeEdit::longSearchDelay shows its progress in a modal dialog, titled
+// and worded as given, and keeps the windows painting while it works; Escape or the dialog's
+// Cancel button stops it. Nothing else reaches the windows meanwhile: the dialog is modal.
 class EditorFindReports : public CodeEditFindReporter
 {
 public:
-    explicit EditorFindReports(CodeEdit *editor)
+    explicit EditorFindReports(CodeEdit *editor,
+                               const QString &title = QString(),
+                               const QString &work = QString())
         : m_editor(editor)
+        , m_title(title)
+        , m_work(work)
     {}
     void message(const QString &text) override { emit m_editor->message(text); }
     void note(const QString &text) override { emit m_editor->note(text); }
     void error(const QString &text) override { emit m_editor->error(text); }
+    bool progress(qint64 done, qint64 total) override
+    {
+        if (m_title.isEmpty())
+            return true;
+        if (!m_clock.isValid())
+            m_clock.start();
+        const qint64 now = m_clock.elapsed();
+        // The windows are served about 25 times a second.
+        if (now < m_nextLook)
+            return !(m_dialog && m_dialog->cancelled);
+        m_nextLook = now + 40;
+        if (!m_dialog) {
+            if (now < CodeEdit::longSearchDelay)
+                return true;
+            QWidget *parent = QApplication::activeModalWidget();
+            m_dialog = std::make_unique<AmbrelProgressDialog>(
+                    m_work + QStringLiteral("\nEscape stops it."),
+                    parent ? parent : m_editor->window());
+            m_dialog->setObjectName(QStringLiteral("find-progress-dialog"));
+            m_dialog->setWindowTitle(m_title);
+            m_dialog->setWindowModality(Qt::ApplicationModal);
+            m_dialog->show();
+            // Escape goes to the dialog at once.
+            m_dialog->activateWindow();
+        }
+        m_dialog->setValue(total > 0 ? int(done * 100 / total) : 0);
+        // The editor is painted whole: parts of it painted as the work moved the caret would
+        // show lines of different places side by side.
+        m_editor->update();
+        QCoreApplication::processEvents();
+        return !m_dialog->cancelled;
+    }
 
 private:
     CodeEdit *m_editor;
+    QString m_title;
+    QString m_work;
+    QElapsedTimer m_clock;
+    qint64 m_nextLook = 0;
+    std::unique_ptr<AmbrelProgressDialog> m_dialog;
 };
 
 void addFindHistory(const QString &text)
@@ -46,6 +96,8 @@ void addFindHistory(const QString &text)
 }
 
 } // namespace
+
+int CodeEdit::longSearchDelay = 400;
 
 bool CodeEditWidgetModel::findDialogOpen() const
 {
@@ -74,7 +126,8 @@ bool CodeEdit::find(const CodeBufferPosition &position,
                     const QString &text,
                     const FindParameters &parameters)
 {
-    EditorFindReports reports(this);
+    EditorFindReports reports(
+            this, QStringLiteral("Find"), QStringLiteral("Searching for '%1'...").arg(text));
     return CodeEditFind::find(*m_model, position, text, parameters, &reports);
 }
 
@@ -251,7 +304,10 @@ void CodeEdit::replaceAll(const FindParameters &parameters)
     const bool inSelection
             = m_activeFindDialog
               && Service<EditorFindDialogs>::get().replaceInSelection(m_activeFindDialog);
-    EditorFindReports reports(this);
+    EditorFindReports reports(this,
+                              QStringLiteral("Replace All"),
+                              QStringLiteral("Replacing '%1' by '%2'...")
+                                      .arg(parameters.findText, parameters.replaceText));
     CodeEditFind::replaceAll(*m_model, parameters, inSelection, &reports);
 }
 
@@ -273,7 +329,10 @@ void CodeEdit::markAll(const FindParameters &parameters)
     }
     // A colour name that names no colour still leaves a visible mark.
     flag = std::max(flag, 1);
-    EditorFindReports reports(this);
+    EditorFindReports reports(
+            this,
+            QStringLiteral("Mark All"),
+            QStringLiteral("Marking the lines that hold '%1'...").arg(parameters.findText));
     CodeEditFind::markAll(
             *m_model,
             parameters,

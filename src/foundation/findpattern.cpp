@@ -351,12 +351,23 @@ FindPattern::FindPattern(const QString &text, int flags)
     m_lineLocal = !isRegularExpression() || !seesLineEnd(text);
     const bool ascii
             = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-    if (!isRegularExpression() && matchCase() && ascii) {
+    // Only letters have case: ASCII characters other than letters match the same bytes
+    // either way (no character folds to a digit or a sign).
+    const auto caseless = [](const auto &characters) {
+        return std::none_of(characters.begin(), characters.end(), [](auto c) {
+            const int code = int(c);
+            return (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z');
+        });
+    };
+    if (!isRegularExpression() && (matchCase() || caseless(text.toLatin1())) && ascii) {
         m_requiredBytes = text.toLatin1();
         m_matchesAreRequiredBytes = !wholeWords() && !m_requiredBytes.contains('\n')
                                     && !m_requiredBytes.contains('\r');
-    } else if (isRegularExpression() && matchCase() && ascii && m_expression.isValid())
-        m_requiredBytes = requiredLiteral(text);
+    } else if (isRegularExpression() && ascii && m_expression.isValid()) {
+        const QByteArray run = requiredLiteral(text);
+        if (matchCase() || caseless(run))
+            m_requiredBytes = run;
+    }
     // Asked for every match, and Qt's answer takes a lock.
     m_valid = m_expression.isValid();
     if (m_valid)

@@ -82,14 +82,14 @@ public:
     // and only the lines with a hit looked at. Anchors at the end, look-arounds and escapes
     // that see a line end make this false; literal texts always have it.
     bool isLineLocal() const { return m_lineLocal; }
-    // Bytes that every match contains in any ASCII-compatible encoding: a case-sensitive
-    // plain find text made only of ASCII characters, or the best of a case-sensitive regular
-    // expression's required runs (requiredLiteral); empty otherwise. A text without them has
-    // no match and need not be decoded.
+    // Bytes that every match contains in any ASCII-compatible encoding: a plain find text made
+    // only of ASCII characters, case-sensitive or without letters, or the best of a
+    // case-sensitive regular expression's required runs (requiredLiteral); empty otherwise. A
+    // text without them has no match and need not be decoded.
     const QByteArray &requiredBytes() const { return m_requiredBytes; }
     // Whether the matches are exactly the places where requiredBytes stand, in a line of any
-    // ASCII-compatible text: a case-sensitive plain find text of ASCII characters, without line
-    // ends, that need not stand as a whole word.
+    // ASCII-compatible text: such a plain find text of ASCII characters, without line ends,
+    // that need not stand as a whole word.
     bool matchesAreRequiredBytes() const { return m_matchesAreRequiredBytes; }
     // A run of characters that every match of a case-sensitive regular expression holds, in
     // bytes: the one among the runs outside classes and groups that no quantifier makes

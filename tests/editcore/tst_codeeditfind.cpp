@@ -5,10 +5,18 @@
 
 #include "editcore/codeeditfind.h"
 #include "editcore/codeeditmodel.h"
+#include "editcore/codeedittransaction.h"
+#include "editcore/textfilecoding.h"
+#include "editcore/textlinesource.h"
 #include "foundation/findparameters.h"
 #include "testregistry.h"
 
+#include <functional>
+#include <memory>
+
+#include <QPair>
 #include <QTest>
+#include <QVector>
 
 class tst_CodeEditFind : public QObject
 {
@@ -35,6 +43,12 @@ private slots:
     void markAll_data();
     void markAll();
     void markAllSelectedTakesTheWordWithItsCase();
+    void aFileReadALineAtATimeIsSearchedAsOneReadWhole_data();
+    void aFileReadALineAtATimeIsSearchedAsOneReadWhole();
+    void aLongReplaceAllTellsItsProgressAndIsOneUndoStep();
+    void aStoppedReplaceAllLeavesTheDocumentAsItWas_data();
+    void aStoppedReplaceAllLeavesTheDocumentAsItWas();
+    void aStoppedSearchFindsNothingAndSaysSo();
 };
 
 namespace {
@@ -57,6 +71,43 @@ public:
     void error(const QString &text) override { reports << QStringLiteral("error: ") + text; }
     QStringList reports;
 };
+
+// Also hears how far a walk over the lines got, and stops it when asked to.
+class ProgressReporter : public RecordingReporter
+{
+public:
+    bool progress(qint64 done, qint64 total) override
+    {
+        steps.append({done, total});
+        return !(stop && stop(done, total));
+    }
+    QVector<QPair<qint64, qint64>> steps;
+    std::function<bool(qint64 done, qint64 total)> stop;
+};
+
+// Lines of four digits, "0000" to "9999" over and over, as many as asked, each with the line
+// end given; the last one without.
+QByteArray fourDigitLines(int count, const QByteArray &lineEnd = "\n")
+{
+    QByteArray bytes;
+    bytes.reserve(count * 6);
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            bytes += lineEnd;
+        bytes += QByteArray::number(10000 + i % 10000).mid(1);
+    }
+    return bytes;
+}
+
+// A document of the bytes read a line at a time, as the editor opens a large file.
+void readLineByLine(CodeEditModel &model, const QByteArray &bytes)
+{
+    TextLinesRead read = readTextLines(
+            std::make_shared<MemoryByteStore>(bytes), TextFileCoding::ReadOptions(), 1 << 24);
+    QCOMPARE(read.status, TextLinesRead::Read);
+    model.setSourceLines(read.source, std::move(read.lines));
+    QVERIFY(model.lines().source());
+}
 
 FindParameters request(const QString &find, int flags, const QString &replace = QString())
 {
@@ -513,6 +564,180 @@ void tst_CodeEditFind::markAllSelectedTakesTheWordWithItsCase()
     model.setLines({"a   b"});
     model.setCaretPosition({0, 2});
     QVERIFY(CodeEditFind::markAllSelectedParameters(model).findText.isEmpty());
+}
+
+void tst_CodeEditFind::aFileReadALineAtATimeIsSearchedAsOneReadWhole_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("find");
+    QTest::addColumn<int>("flags");
+
+    const QByteArray numbers = fourDigitLines(30000);
+    QTest::newRow("literal") << numbers << "0042" << Case;
+    QTest::newRow("digits without match case") << numbers << "0042" << 0;
+    QTest::newRow("whole words") << numbers << "0042" << (Word | Case);
+    QTest::newRow("expression with a required run") << numbers << "9+42" << (Rx | Case);
+    QTest::newRow("expression without one") << numbers << "[4][2]$" << Rx;
+    QTest::newRow("letters without match case") << numbers + "\nab AB\n"
+                                                << "ab" << 0;
+    QTest::newRow("on the first and the last line") << numbers + "\nxyz"
+                                                    << "000" << Case;
+    QTest::newRow("nowhere") << numbers << "00000" << Case;
+    QTest::newRow("CR LF") << fourDigitLines(30000, "\r\n") << "0042" << Case;
+    QTest::newRow("before and after a long line")
+            << numbers + "\n" + QByteArray(20000, 'x') + "0042" + QByteArray(9000, 'y') + "\n"
+                       + numbers
+            << "0042" << Case;
+    QTest::newRow("not ASCII") << "caf\xC3\xA9 0042\n" + numbers + "\n\xC3\xA9t\xC3\xA9 0042"
+                               << "0042" << Case;
+}
+
+void tst_CodeEditFind::aFileReadALineAtATimeIsSearchedAsOneReadWhole()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, find);
+    QFETCH(int, flags);
+    const auto fresh = [&](CodeEditModel &lazy, CodeEditModel &whole) {
+        readLineByLine(lazy, bytes);
+        whole.setLines(TextFileCoding::decode(bytes, TextFileCoding::ReadOptions()).lines);
+        QCOMPARE(lazy.text(), whole.text());
+    };
+    CodeEditModel lazy;
+    CodeEditModel whole;
+    fresh(lazy, whole);
+    if (QTest::currentTestFailed())
+        return;
+
+    // Every match found in turn, from the start round to it again.
+    lazy.setFindMarks(FindPattern(find, flags));
+    whole.setFindMarks(FindPattern(find, flags));
+    QCOMPARE(CodeEditFind::countMatches(lazy), CodeEditFind::countMatches(whole));
+    const FindParameters next = request(find, flags | Wrap);
+    for (int i = 0; i < 40; ++i) {
+        const bool found = CodeEditFind::find(lazy, lazy.caret(), find, next);
+        QCOMPARE(found, CodeEditFind::find(whole, whole.caret(), find, next));
+        QCOMPARE(lazy.anchor(), whole.anchor());
+        QCOMPARE(lazy.selectionEnd(), whole.selectionEnd());
+        if (!found)
+            break;
+    }
+
+    // The lines marked, then every match replaced.
+    QList<int> lazyMarks;
+    QList<int> wholeMarks;
+    QCOMPARE(CodeEditFind::markAll(
+                     lazy, request(find, flags), false, [&](int line) { lazyMarks << line; }),
+             CodeEditFind::markAll(
+                     whole, request(find, flags), false, [&](int line) { wholeMarks << line; }));
+    QCOMPARE(lazyMarks, wholeMarks);
+    const FindParameters replace = request(find, flags, QStringLiteral("WXYZ"));
+    const int replaced = CodeEditFind::replaceAll(lazy, replace, false);
+    QCOMPARE(replaced, CodeEditFind::replaceAll(whole, replace, false));
+    QCOMPARE(lazy.text(), whole.text());
+    QCOMPARE(lazy.undo(), replaced > 0);
+    QCOMPARE(lazy.text(), QString::fromUtf8(bytes).replace(QLatin1String("\r\n"), "\n"));
+}
+
+void tst_CodeEditFind::aLongReplaceAllTellsItsProgressAndIsOneUndoStep()
+{
+    CodeEditModel model;
+    readLineByLine(model, fourDigitLines(200000));
+    const QString before = model.text();
+    ProgressReporter reporter;
+    QCOMPARE(CodeEditFind::replaceAll(model, request("0042", Case, "WXYZ"), false, &reporter), 20);
+    QCOMPARE(model.text(), QString(before).replace(QLatin1String("0042"), "WXYZ"));
+    QCOMPARE(reporter.reports,
+             QStringList{QStringLiteral("message: 20 occurrences have been replaced.")});
+    // Heard from now and then, each time farther, out of all the lines.
+    QVERIFY(reporter.steps.size() > 1);
+    for (int i = 0; i < reporter.steps.size(); ++i) {
+        QCOMPARE(reporter.steps[i].second, qint64(200000));
+        QVERIFY(i == 0 || reporter.steps[i].first > reporter.steps[i - 1].first);
+    }
+    QCOMPARE(model.undoList().size(), 1);
+    QVERIFY(model.undo());
+    QCOMPARE(model.text(), before);
+    QVERIFY(!model.canUndo());
+}
+
+void tst_CodeEditFind::aStoppedReplaceAllLeavesTheDocumentAsItWas_data()
+{
+    QTest::addColumn<bool>("lineByLine");
+    QTest::addColumn<QString>("find");
+    QTest::addColumn<int>("flags");
+    QTest::newRow("read a line at a time") << true << "ab42" << int(Case);
+    QTest::newRow("held, letters without match case") << false << "AB42" << 0;
+}
+
+void tst_CodeEditFind::aStoppedReplaceAllLeavesTheDocumentAsItWas()
+{
+    QFETCH(bool, lineByLine);
+    QFETCH(QString, find);
+    QFETCH(int, flags);
+    CodeEditModel model;
+    const QByteArray bytes = fourDigitLines(200000).replace("0042", "ab42");
+    if (lineByLine)
+        readLineByLine(model, bytes);
+    else
+        model.setText(QString::fromLatin1(bytes));
+    // An earlier step, and a selection, both of which stay.
+    model.insertText({0, 0}, QStringLiteral("x"));
+    const QString before = model.text();
+    model.setSelection({1, 1}, {3, 2});
+    const CodeBufferPosition caret = model.caret();
+    ProgressReporter reporter;
+    int replacedWhenStopped = 0;
+    reporter.stop = [&](qint64 done, qint64 total) {
+        if (done < total / 2)
+            return false;
+        replacedWhenStopped = model.currentTransaction()->count();
+        return true;
+    };
+    QCOMPARE(CodeEditFind::replaceAll(model, request(find, flags, "WXYZ"), false, &reporter), -1);
+    // It had replaced some before it was stopped.
+    QVERIFY(replacedWhenStopped > 0);
+    QCOMPARE(model.text(), before);
+    QCOMPARE(model.undoList().size(), 1);
+    QVERIFY(!model.canRedo());
+    QCOMPARE(model.anchor(), CodeBufferPosition(1, 1));
+    QCOMPARE(model.selectionEnd(), CodeBufferPosition(3, 2));
+    QCOMPARE(model.caret(), caret);
+    QCOMPARE(
+            reporter.reports,
+            QStringList{QStringLiteral("message: Replace All was stopped; nothing was replaced.")});
+    // Undo still takes back the step before.
+    QVERIFY(model.undo());
+    QCOMPARE(model.text(), before.mid(1));
+}
+
+void tst_CodeEditFind::aStoppedSearchFindsNothingAndSaysSo()
+{
+    CodeEditModel model;
+    readLineByLine(model, fourDigitLines(200000));
+    ProgressReporter reporter;
+    reporter.stop = [](qint64 done, qint64) {
+        return done > 0;
+    };
+    QVERIFY(!CodeEditFind::find(
+            model, {0, 0}, "00000", request("00000", Case | Report | Wrap), &reporter));
+    QCOMPARE(reporter.reports.last(), QStringLiteral("error: The search for '00000' was stopped"));
+    QVERIFY(!model.hasSelection());
+
+    // Backwards, and mark-all, which keeps what it marked.
+    reporter.reports.clear();
+    QVERIFY(!CodeEditFind::find(model, {0, 0}, "00000", request("00000", Back | Wrap), &reporter));
+    QCOMPARE(reporter.reports.last(), QStringLiteral("error: The search for '00000' was stopped"));
+    reporter.stop = [](qint64 done, qint64 total) {
+        return done > total / 2;
+    };
+    int marked = 0;
+    const int count = CodeEditFind::markAll(
+            model, request("0042", Case), false, [&](int) { ++marked; }, &reporter);
+    QVERIFY(count > 0 && count < 20);
+    QCOMPARE(marked, count);
+    QCOMPARE(reporter.reports.last(),
+             QStringLiteral("message: Mark All was stopped; %1 occurrences have been marked.")
+                     .arg(count));
 }
 
 QTEST_GUILESS_MAIN(tst_CodeEditFind)

@@ -438,6 +438,11 @@ void tst_FindPattern::requiredBytes_data()
     QTest::newRow("literal, match case") << "Needle" << Case << QByteArray("Needle");
     QTest::newRow("literal, whole words") << "Needle" << (Case | Word) << QByteArray("Needle");
     QTest::newRow("any case") << "Needle" << 0 << QByteArray();
+    // Digits and signs have no case: they are the same bytes in any case.
+    QTest::newRow("any case, no letters") << "0042 + 1;" << 0 << QByteArray("0042 + 1;");
+    QTest::newRow("expression, any case, a run without letters")
+            << "x\\w+ = 0042;" << Rx << QByteArray(" = 0042;");
+    QTest::newRow("expression, any case, a run with letters") << "ab\\(" << Rx << QByteArray();
     QTest::newRow("not ASCII") << "N\u00e9" << Case << QByteArray();
     QTest::newRow("empty") << "" << Case << QByteArray();
     // A case-sensitive expression gives the run, outside classes and groups and not made
