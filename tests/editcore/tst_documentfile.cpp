@@ -223,11 +223,11 @@ void tst_DocumentFile::whatADeadSaveLeftIsRemovedByTheNext()
         bool first = true;
         DocumentFile::write(
                 path,
-                [&first](QByteArray &piece, QString *) {
+                [&first](DocumentFile::Piece &piece, QString *) {
                     if (!first)
                         ::raise(SIGKILL);
                     first = false;
-                    piece = QByteArray(100000, 'n');
+                    piece.bytes = QByteArray(100000, 'n');
                     return true;
                 },
                 0);
@@ -249,10 +249,10 @@ void tst_DocumentFile::whatADeadSaveLeftIsRemovedByTheNext()
         bool first = true;
         const DocumentFile::WriteResult result = DocumentFile::write(
                 path,
-                [&](QByteArray &piece, QString *) {
+                [&](DocumentFile::Piece &piece, QString *) {
                     if (first) {
                         first = false;
-                        piece = "the peer's\n";
+                        piece.bytes = "the peer's\n";
                         return true;
                     }
                     char byte = 'r';

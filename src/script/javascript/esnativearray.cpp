@@ -11,11 +11,8 @@
 #include <QStringBuilder>
 
 #include <algorithm>
-#include <cstddef>
 #include <iterator>
 #include <limits>
-#include <utility>
-#include <vector>
 
 namespace {
 
@@ -151,101 +148,43 @@ QString joined(ESContext *context, ESObject *object, const QString &separator, b
     return text;
 }
 
-// Orders items stably by a test after(a, b) (a belongs after b): runs of 16 by binary insertion,
-// then runs merged pairwise, a merge of runs already in order taking one test. About n log2 n
-// tests, and n for items already in order.
-template<typename T, typename After>
-void stableSort(std::vector<T> &items, const After &after)
+// Whether the element should come before the key in a sort: undefined values go last.
+bool comesBefore(ESContext *context,
+                 ESObject *array,
+                 ESObject *compare,
+                 const ESValue &elementValue,
+                 const ESValue &key)
 {
-    const size_t n = items.size();
-    constexpr size_t run = 16;
-    for (size_t low = 0; low < n; low += run) {
-        const size_t high = std::min(n, low + run);
-        for (size_t i = low + 1; i < high; ++i) {
-            if (!after(items[i - 1], items[i]))
-                continue;
-            // Behind every item before it that it does not belong before.
-            size_t left = low;
-            size_t right = i - 1;
-            while (left < right) {
-                const size_t middle = left + (right - left) / 2;
-                if (after(items[middle], items[i]))
-                    right = middle;
-                else
-                    left = middle + 1;
-            }
-            std::rotate(items.begin() + std::ptrdiff_t(left),
-                        items.begin() + std::ptrdiff_t(i),
-                        items.begin() + std::ptrdiff_t(i + 1));
-        }
+    if (elementValue.isUndefined())
+        return false;
+    if (key.isUndefined())
+        return true;
+    if (compare) {
+        const ESValue pair[] = {key, elementValue};
+        ESValue result;
+        context->callFunction(compare, array, 2, pair, result);
+        return numberValue(context, result) > 0;
     }
-    std::vector<T> buffer;
-    for (size_t width = run; width < n; width *= 2) {
-        for (size_t low = 0; low + width < n; low += 2 * width) {
-            const size_t middle = low + width;
-            const size_t high = std::min(n, low + 2 * width);
-            if (!after(items[middle - 1], items[middle]))
-                continue;
-            buffer.assign(items.begin() + std::ptrdiff_t(low),
-                          items.begin() + std::ptrdiff_t(middle));
-            size_t i = 0;
-            size_t j = middle;
-            size_t out = low;
-            while (i < buffer.size() && j < high) {
-                if (after(buffer[i], items[j]))
-                    items[out++] = items[j++];
-                else
-                    items[out++] = buffer[i++];
-            }
-            while (i < buffer.size())
-                items[out++] = buffer[i++];
-        }
-    }
+    return toString(context, key) > toString(context, elementValue);
 }
 
-// Sorts the array's elements in place: defined values first, in order, undefined ones last
-// (deleted where a value moved away). Two values are ordered by compare(a, b) called with this
-// = the array (b comes first when its number is greater than 0), without compare by their
-// toString texts by code unit. Equal values keep their order. The values are sorted apart
-// from the array and written back at the end, so a compare function that throws leaves the
-// array as it was, and one that changes it changes nothing the sort relies on.
-void sortElements(ESContext *context, ESObject *array, ESObject *compare)
+// A Shell sort whose gaps start at (n + 3) / 5 and shrink to (g + 1) / 3.
+void shellSort(ESContext *context, ESObject *array, ESObject *compare)
 {
-    const quint32 n = visitedLength(context, array);
-    context->reserveMemory(qint64(n) * qint64(sizeof(ESValue)) * 2);
-    std::vector<ESValue> values;
-    values.reserve(n);
-    for (quint32 i = 0; i < n; ++i) {
-        const ESValue value = element(context, array, i);
-        if (!value.isUndefined())
-            values.push_back(value);
-    }
-    if (compare) {
-        ESValue pair[2];
-        ESValue result;
-        stableSort(values, [&](const ESValue &a, const ESValue &b) {
-            pair[0] = a;
-            pair[1] = b;
-            context->callFunction(compare, array, 2, pair, result);
-            return numberValue(context, result) > 0;
-        });
-    } else {
-        std::vector<std::pair<QString, ESValue>> keyed;
-        keyed.reserve(values.size());
-        for (const ESValue &value : values)
-            keyed.emplace_back(toString(context, value), value);
-        stableSort(keyed,
-                   [](const std::pair<QString, ESValue> &a, const std::pair<QString, ESValue> &b) {
-                       return a.first > b.first;
-                   });
-        for (size_t i = 0; i < keyed.size(); ++i)
-            values[i] = keyed[i].second;
-    }
-    for (quint32 i = 0; i < n; ++i) {
-        if (i < values.size())
-            storeOrDelete(context, array, i, values[i]);
-        else if (!element(context, array, i).isUndefined())
-            deleteElement(array, i);
+    const qint64 n = visitedLength(context, array);
+    for (qint64 gap = (n + 3) / 5; gap > 0; gap = (gap + 1) / 3) {
+        for (qint64 start = n - 1; start >= gap; --start) {
+            const ESValue key = element(context, array, quint32(start - gap));
+            qint64 at = start;
+            while (at < n) {
+                const ESValue next = element(context, array, quint32(at));
+                if (!comesBefore(context, array, compare, next, key))
+                    break;
+                storeOrDelete(context, array, quint32(at - gap), next);
+                at += gap;
+            }
+            storeOrDelete(context, array, quint32(at - gap), key);
+        }
     }
 }
 
@@ -479,7 +418,7 @@ void ESNativeArray::call(ESContext *context,
                         QStringLiteral("Array.prototype.sort argument is not a function"));
             compare = first.object;
         }
-        sortElements(context, thisObject, compare);
+        shellSort(context, thisObject, compare);
         arguments[0] = ESValue::fromObject(thisObject);
         return;
     }
