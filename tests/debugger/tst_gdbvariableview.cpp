@@ -69,11 +69,12 @@ int main(int argc, char **argv)
     char *odd = "a\tb\x22" "c\x5c\377";
     char letter = '\n';
     unsigned char high = 0xe9;
+    char *bad = (char *) 16;
     memset(buffer, 0, sizeof buffer);
     strcpy(buffer, "abc");
     for (int i = 0; i < 256; ++i)
         arr[i] = i;
-    return buffer[0] + arr[1] + p[0] + odd[0] + letter + high + argc; /* the stop */
+    return buffer[0] + arr[1] + p[0] + odd[0] + letter + high + argc + !bad; /* the stop */
 }
 )";
 }
@@ -319,6 +320,10 @@ void tst_GdbVariableView::valuesReadAsGdbPrintsThem_data()
     QTest::newRow("text with escapes") << "odd"
                                        << "Decimal"
                                        << "%value";
+    // Where gdb tells that it cannot read the text, the address alone.
+    QTest::newRow("character pointer to memory that cannot be read") << "bad"
+                                                                     << "Decimal"
+                                                                     << "0x10";
     QTest::newRow("character") << "letter"
                                << "Decimal"
                                << "%value";
