@@ -148,7 +148,7 @@ bool writeProduced(int fd,
             ::sync_file_range(fd, started, written - started, SYNC_FILE_RANGE_WRITE);
             started = written;
             if (started - settled > writeBehindWindow) {
-                const qint64 upTo = started - writeBehindWindow / 2;
+                const qint64 upTo = started - writeBehindWindow;
                 ::sync_file_range(fd,
                                   settled,
                                   upTo - settled,
