@@ -8,6 +8,10 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
 
 #include <cerrno>
 #include <cstring>
@@ -107,8 +111,8 @@ bool copyRange(int in, int out, qint64 size)
 // waited for. The flush that ends the write then has little left to do, the data waiting for
 // the disk stays bounded, and a caller that shows progress between pieces keeps showing it
 // while the disk works.
-constexpr qint64 writeBehindStep = qint64(8) << 20;
-constexpr qint64 writeBehindWindow = qint64(64) << 20;
+constexpr qint64 writeBehindStep = qint64(4) << 20;
+constexpr qint64 writeBehindWindow = qint64(16) << 20;
 
 // Writes the produced pieces one after another from the start of the file, and sets its length
 // to what was written (a copied range that ends in a hole leaves it short). False when a write
@@ -145,7 +149,7 @@ bool writeProduced(int fd,
             ::sync_file_range(fd, started, written - started, SYNC_FILE_RANGE_WRITE);
             started = written;
             if (started - settled > writeBehindWindow) {
-                const qint64 upTo = started - writeBehindWindow / 2;
+                const qint64 upTo = started - writeBehindWindow;
                 ::sync_file_range(fd,
                                   settled,
                                   upTo - settled,
@@ -160,6 +164,36 @@ bool writeProduced(int fd,
         result = ::ftruncate(fd, off_t(written));
     } while (result != 0 && errno == EINTR);
     return result == 0;
+}
+
+// Forces the file's data to the disk; with waiting, on a thread of its own, calling waiting
+// every hundredth of a second or so until it is done (a window that repaints meanwhile). False,
+// errno set, when the flush fails.
+bool flush(int fd, const std::function<void()> &waiting)
+{
+    if (!waiting)
+        return ::fsync(fd) == 0;
+    // 1 while the flush runs, then 0 or the error number.
+    std::atomic<int> outcome{1};
+    std::thread flusher([fd, &outcome] {
+        const int result = ::fsync(fd) == 0 ? 0 : std::max(errno, 2);
+        outcome.store(result);
+    });
+    try {
+        while (outcome.load() == 1) {
+            waiting();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    } catch (...) {
+        flusher.join();
+        throw;
+    }
+    flusher.join();
+    if (outcome.load() != 0) {
+        errno = outcome.load();
+        return false;
+    }
+    return true;
 }
 
 // A new file beside the target that nobody else can have made or opened, owner-only until
@@ -191,12 +225,12 @@ int makeTemporaryCopy(const QString &target, QString &name)
     return fd;
 }
 
-void syncDirectory(const QString &directory)
+void syncDirectory(const QString &directory, const std::function<void()> &waiting = nullptr)
 {
     const int fd = ::open(systemPath(directory).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
-    ::fsync(fd);
+    flush(fd, waiting);
     ::close(fd);
 }
 
@@ -263,7 +297,8 @@ DocumentFile::WriteResult failure(DocumentFile::WriteResult::Status status, int 
 DocumentFile::WriteResult writeInPlace(const QString &target,
                                        const DocumentFile::ByteProducer &given,
                                        int backupGenerations,
-                                       bool readsTarget)
+                                       bool readsTarget,
+                                       const std::function<void()> &whileFlushing)
 {
     using DocumentFile::WriteResult;
     // A producer that reads this very file is drained into memory before its bytes are
@@ -341,7 +376,8 @@ DocumentFile::WriteResult writeInPlace(const QString &target,
     qint64 written = 0;
     bool sourceFailed = false;
     QString sourceReason;
-    ok = writeProduced(fd, produce, written, sourceFailed, sourceReason) && ::fsync(fd) == 0;
+    ok = writeProduced(fd, produce, written, sourceFailed, sourceReason)
+         && flush(fd, whileFlushing);
     error = errno;
     if (!ok) {
         const bool restored = copyRange(copyFd, fd, oldSize) && ::ftruncate(fd, oldSize) == 0
@@ -453,8 +489,11 @@ WriteResult write(const QString &path, const QByteArray &bytes, int backupGenera
             backupGenerations);
 }
 
-WriteResult
-write(const QString &path, const ByteProducer &produce, int backupGenerations, bool readsTarget)
+WriteResult write(const QString &path,
+                  const ByteProducer &produce,
+                  int backupGenerations,
+                  bool readsTarget,
+                  const std::function<void()> &whileFlushing)
 {
     const QString target = resolvedTarget(path);
     struct stat status = {};
@@ -464,7 +503,7 @@ write(const QString &path, const ByteProducer &produce, int backupGenerations, b
     if (existed && ::access(systemPath(target).constData(), W_OK) != 0)
         return failure(WriteResult::OpenFailed, errno);
     if (existed && status.st_nlink > 1)
-        return writeInPlace(target, produce, backupGenerations, readsTarget);
+        return writeInPlace(target, produce, backupGenerations, readsTarget, whileFlushing);
 
     // What a save that died half way left beside the file goes before it could fill the disk.
     removeStaleSaveSiblings(target);
@@ -472,7 +511,7 @@ write(const QString &path, const ByteProducer &produce, int backupGenerations, b
     const int fd = makeSaveSibling(target, temporary);
     // A file the user may write in a folder the user may not: written in place.
     if (fd < 0 && existed && (errno == EACCES || errno == EPERM || errno == EROFS))
-        return writeInPlace(target, produce, backupGenerations, readsTarget);
+        return writeInPlace(target, produce, backupGenerations, readsTarget, whileFlushing);
     if (fd < 0)
         return failure(WriteResult::OpenFailed, errno);
     const QByteArray temporaryName = systemPath(temporary);
@@ -487,7 +526,7 @@ write(const QString &path, const ByteProducer &produce, int backupGenerations, b
             // Replacing the file would take it from its owner or group: write it in place.
             ::close(fd);
             ::unlink(temporaryName.constData());
-            return writeInPlace(target, produce, backupGenerations, readsTarget);
+            return writeInPlace(target, produce, backupGenerations, readsTarget, whileFlushing);
         }
         if (::fchmod(fd, status.st_mode & 07777) != 0)
             return abandon(WriteResult::WriteFailed, errno);
@@ -505,7 +544,7 @@ write(const QString &path, const ByteProducer &produce, int backupGenerations, b
             result.reason = sourceReason;
         return result;
     }
-    if (::fsync(fd) != 0)
+    if (!flush(fd, whileFlushing))
         return abandon(WriteResult::WriteFailed, errno);
     if (::close(fd) != 0) {
         const int error = errno;
@@ -519,7 +558,7 @@ write(const QString &path, const ByteProducer &produce, int backupGenerations, b
         ::unlink(temporaryName.constData());
         return failure(WriteResult::WriteFailed, error);
     }
-    syncDirectory(parentOf(target));
+    syncDirectory(parentOf(target), whileFlushing);
     WriteResult result;
     result.written = written;
     return result;

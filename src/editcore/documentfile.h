@@ -78,11 +78,14 @@ constexpr qint64 copyPieceSize = qint64(1) << 20;
 WriteResult write(const QString &path, const QByteArray &bytes, int backupGenerations);
 // The same for bytes made as they are written: the whole file is never held at once. A
 // producer that reads the file it replaces (readsTarget) is drained whole first where the file
-// must be overwritten in place, so that it never reads bytes already written over.
+// must be overwritten in place, so that it never reads bytes already written over. With
+// whileFlushing, the wait for the disk at the end runs on a thread of its own and
+// whileFlushing is called every hundredth of a second or so meanwhile.
 WriteResult write(const QString &path,
                   const ByteProducer &produce,
                   int backupGenerations,
-                  bool readsTarget = false);
+                  bool readsTarget = false,
+                  const std::function<void()> &whileFlushing = nullptr);
 
 // Flips the owner's write permission of the file (the target of a link), keeping every other
 // permission bit; false when the file cannot be examined or changed.

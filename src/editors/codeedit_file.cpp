@@ -724,9 +724,15 @@ bool CodeEdit::writeFile(const Path &target, int generations)
         traceMessage(
                 nullptr, 1, "Writing %s to file", QFile::encodeName(target.toString()).constData());
     }
+    // The window also repaints while the disk takes the last of the file, once the save has
+    // run long enough to be seen.
+    const auto whileFlushing = [&clock] {
+        if (clock.elapsed() >= 40)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
     m_writing = true;
     const DocumentFile::WriteResult result
-            = DocumentFile::write(target.toString(), produce, generations, copied);
+            = DocumentFile::write(target.toString(), produce, generations, copied, whileFlushing);
     m_writing = false;
     // The progress leaves the status bar with the save.
     if (shownPercent >= 0)
