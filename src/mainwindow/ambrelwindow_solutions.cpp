@@ -623,11 +623,6 @@ void AmbrelWindow::popupChooserMenu(QMenu *menu)
 {
     if (!menu)
         return;
-    // An empty menu would show nothing at all.
-    if (m_solutionPath.isEmpty()) {
-        m_statusBar->note(QStringLiteral("No solution is open to choose from"));
-        return;
-    }
     QPoint at = mapToGlobal(QPoint(width() / 2 - 185, menuBar()->height()));
     if (configurationChooser && configurationChooser->isVisible())
         at = configurationChooser->mapToGlobal(QPoint(0, configurationChooser->height()));

@@ -1,5 +1,6 @@
-// What a user sees of the program, pictured on real X displays of 1024x700 and 1600x1000: a
-// failed build, a stop at a breakpoint with the debugger's windows, the explorer's source
+// What a user sees of the program, pictured on real X displays of 1024x700 and 1600x1000, the
+// main window at the size it opens with there: the first start and each perspective, the about
+// box, a failed build, a stop at a breakpoint with the debugger's windows, the explorer's source
 // control states, a new file and its outline, find in files with results, New Project, the
 // empty panes, the print preview, the View menu, the options dialog, and the two questions that
 // a start can ask (the report of an earlier crash, a file of mixed line endings). Each is
@@ -301,11 +302,43 @@ public:
             return false;
         MacroExpander::instance()->setSystemMacro(QStringLiteral("AmbrelDir"),
                                                   QStringLiteral(PROJECT_BINARY_DIR));
-        const QSize screen = QApplication::primaryScreen()->size();
-        m_window->setGeometry(QRect(QPoint(0, 0), screen));
+        // The window keeps the size it opens with on this screen, as a user first sees it.
         QTest::qWait(300);
         AmbrelRun::clickIntoWindow(*galleryDisplay, m_window.get());
+        picture(QStringLiteral("first-start"));
         return true;
+    }
+
+    // Each perspective as the window opens: its buttons in sight, the tool bars in place.
+    void perspectives()
+    {
+        for (const char *name : {"Standard", "Debug", "Hide Docks"}) {
+            m_window->setPerspective(QString::fromLatin1(name));
+            QTest::qWait(300);
+            picture(QStringLiteral("perspective-")
+                    + QString::fromLatin1(name).toLower().replace(QLatin1Char(' '), '-'));
+        }
+        m_window->setPerspective(QStringLiteral("Standard"));
+    }
+
+    void aboutBox()
+    {
+        withDialog([this] { m_window->aboutClicked(); },
+                   [](QWidget *dialog) { picture(QStringLiteral("about"), {idOf(dialog)}); });
+    }
+
+    // The status bar's fields while the explorer beside the editor has the focus: they still
+    // describe the editor.
+    void fieldsWithTheFocusInADock()
+    {
+        ProjectWindow *explorer = ProjectWindow::instance();
+        if (!explorer)
+            return;
+        m_window->showWindow(explorer);
+        explorer->listView->setFocus();
+        QTest::qWait(300);
+        m_window->updateGUI(nullptr);
+        picture(QStringLiteral("status-fields-explorer-focused"));
     }
 
     void stop()
@@ -416,12 +449,15 @@ public:
         const QString tree = m_work + QStringLiteral("/tree");
         writeFile(tree + QStringLiteral("/app.qvProject"),
                   solutionText(QStringLiteral("app"),
-                               {QStringLiteral("changed.c"),
+                               {QStringLiteral("added.c"),
+                                QStringLiteral("changed.c"),
                                 QStringLiteral("clean.c"),
+                                QStringLiteral("conflict.c"),
                                 QStringLiteral("untracked.c")},
                                true));
         writeFile(tree + QStringLiteral("/changed.c"), "int changed;\n");
         writeFile(tree + QStringLiteral("/clean.c"), "int clean;\n");
+        writeFile(tree + QStringLiteral("/conflict.c"), "int conflict;\n");
         writeFile(tree + QStringLiteral("/.gitignore"), "*.qvSession\n");
         const QStringList who{QStringLiteral("-c"),
                               QStringLiteral("user.name=Gallery"),
@@ -435,7 +471,23 @@ public:
                                   QStringLiteral("-qm"),
                                   QStringLiteral("start")},
             tree);
+        // A conflict: the same line changed on two branches, merged.
+        const auto git = [&](const QStringList &arguments) {
+            QProcess process;
+            process.setWorkingDirectory(tree);
+            process.start(QStringLiteral("git"), who + arguments);
+            process.waitForFinished(childDeadlineMs);
+        };
+        git({QStringLiteral("checkout"), QStringLiteral("-qb"), QStringLiteral("other")});
+        writeFile(tree + QStringLiteral("/conflict.c"), "int conflict = 1;\n");
+        git({QStringLiteral("commit"), QStringLiteral("-qam"), QStringLiteral("other")});
+        git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("-")});
+        writeFile(tree + QStringLiteral("/conflict.c"), "int conflict = 2;\n");
+        git({QStringLiteral("commit"), QStringLiteral("-qam"), QStringLiteral("this")});
+        git({QStringLiteral("merge"), QStringLiteral("-q"), QStringLiteral("other")});
         writeFile(tree + QStringLiteral("/changed.c"), "int changed = 2;\n");
+        writeFile(tree + QStringLiteral("/added.c"), "int added;\n");
+        git({QStringLiteral("add"), QStringLiteral("added.c")});
         writeFile(tree + QStringLiteral("/untracked.c"), "int untracked;\n");
         if (!m_window->openSolution(tree + QStringLiteral("/app.qvProject")))
             say(QStringLiteral("the git work tree's solution did not open"));
@@ -615,12 +667,15 @@ int runOneSize(int argc, char **argv, const QString &size)
         say(QStringLiteral("the window did not show"));
         return 1;
     }
+    gallery.perspectives();
     gallery.emptyStates();
+    gallery.aboutBox();
     gallery.viewMenu();
     gallery.optionsDialog();
     gallery.failedBuild();
     gallery.sourceControl();
     gallery.newFileAndOutline();
+    gallery.fieldsWithTheFocusInADock();
     gallery.findInFiles();
     gallery.printPreview();
     gallery.newProject();
