@@ -8,6 +8,7 @@
 #include "mainwindow/buildcommands.h"
 #include "mainwindow/editorregistry.h"
 #include "mainwindow/filetypes.h"
+#include "mainwindow/linkrouter.h"
 #include "mainwindow/sessionsettings.h"
 #include "mainwindow/sourcecontrolcommands.h"
 #include "output/bookmark.h"
@@ -274,9 +275,10 @@ public:
     QStringList browserForwardHistory() const;
     // Enables browse forward and back by whether their histories hold addresses.
     void updateBrowseActions();
-    // Follows an address as focusURL does; fromUser addresses (the user's bookmarks and
-    // histories) may name local files anywhere.
-    void followAddress(const QString &address, bool fromUser);
+    // Follows an address as the origin allows: the user's own (his bookmarks and histories)
+    // may name local files anywhere and run any command; only the environment's own pages run
+    // commands (those that show a window or a dialog), other pages and feeds none.
+    void followAddress(const QString &address, LinkRouter::Origin origin);
 
     // Solutions and sessions (ambrelwindow_solutions.cpp). Loads the solution, closing the
     // one loaded (or the loose editors) first and restoring its session; false when nothing
@@ -486,7 +488,9 @@ public slots:
     // The internal link dispatcher and the web browser (ambrelwindow_links.cpp). An address
     // that a page, a feed or a script hands in is refused, with a note, when it is too long,
     // of an unknown kind, or names a file outside the installation, the packages, the user's
-    // data and the solution.
+    // data and the solution. focusURL follows the environment's own address (its help
+    // commands, the browser's back, forward, refresh and home); linkClicked a link of the page
+    // the browser shows, which runs a command only when that page is the environment's own.
     void focusURL(const QString &address);
     void linkClicked(const QString &address);
     // A link of the environment's own lists (histories, favourites, the dashboard, the help
