@@ -36,6 +36,7 @@
 #include "output/historymanager.h"
 #include "output/historystores.h"
 #include "output/outputwindow.h"
+#include "output/programconsole.h"
 #include "output/terminalemulatorwindow.h"
 #include "packages/help/helpcontentswindow.h"
 #include "packages/help/helpsystem.h"
@@ -727,6 +728,10 @@ QList<QWidget *> AmbrelWindow::buildOutputWindows()
         locateBookmark(row);
     });
     m_terminalWindow = new TerminalEmulatorWindow(this);
+    // Stop acts on a program Execute started as on a debugged one.
+    ProgramConsole *console = m_terminalWindow->programConsole();
+    connect(console, &ProgramConsole::programStarted, this, &AmbrelWindow::updateDebugActions);
+    connect(console, &ProgramConsole::programEnded, this, &AmbrelWindow::updateDebugActions);
     return {m_findWindow, new ReferencesWindow(this), m_terminalWindow};
 }
 

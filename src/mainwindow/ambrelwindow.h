@@ -387,6 +387,9 @@ public:
     BuildCommands::StatusSlots buildStatusSlots() const;
     // Whether a build, clean or export is running.
     bool isBuilding() const;
+    // Whether a program that Execute started still runs in the Terminal Emulator's console;
+    // Stop (the debugger's) ends it.
+    bool isExecuting() const;
 
     // One checkable button per perspective name.
     QMap<QString, QAbstractButton *> perspectiveButtons;
