@@ -906,8 +906,11 @@ bool AmbrelWindow::isReadableOrReported(const Path &file)
     const QFileInfo info(file.toString());
     if (info.isFile() && info.isReadable())
         return true;
-    reportError(info.exists() ? tr("Can't read %1").arg(file.toNativePath())
-                              : tr("%1 does not exist").arg(file.toNativePath()));
+    if (info.isDir())
+        reportError(tr("%1 is a folder").arg(file.toNativePath()));
+    else
+        reportError(info.exists() ? tr("Can't read %1").arg(file.toNativePath())
+                                  : tr("%1 does not exist").arg(file.toNativePath()));
     return false;
 }
 
