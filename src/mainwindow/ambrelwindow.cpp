@@ -966,6 +966,10 @@ void AmbrelWindow::updateEditInfo(Edit *editor)
     m_readOnlyField->setText(editor && editor->isReadOnly() ? QStringLiteral("R/O")
                                                             : QStringLiteral("R+W"));
     CodeEdit *code = currentCodeEdit(1);
+    // The caret's place goes to no history window: the waypoint trail is the window's own
+    // (waypointHistory and m_currentWaypoint, ambrelwindow_navigation.cpp), and Back compares
+    // the caret with the current waypoint when it is asked, so no HistoryWindow shows the
+    // trail or needs the place at every caret move.
     updateUndoTexts(code);
     // A breakpoint on the caret line is the one the breakpoint window shows.
     // The breakpoint window's own rows are asked, not the debugger: this runs inside the

@@ -232,7 +232,10 @@ public:
     Edit *editFile(const Path &file);
     void runFile(const Path &file);
     // The load and build of the file's document type; a file whose type has none is refused
-    // with a note in the status bar. False when nothing was done or it failed.
+    // with a note in the status bar. False when nothing was done or it failed. No command of
+    // the window loads or builds a file through its type: the commands name their solution
+    // (Open Solution, the dashboard, links) or build the loaded one (the Build menu), and the
+    // document types offer open, edit and run; these serve the solution type's handler.
     bool loadFile(const Path &file);
     bool buildFile(const Path &file);
     // The script runner, for an editor's text under its file name: the file's type runs the
@@ -431,7 +434,10 @@ public slots:
     // While the program stands still: its innermost frame is selected and shown again, as after
     // a stop (another thread chosen, registers written). Nothing in the other states.
     void updateTargetFrame();
-    // The same once the events queued now are handled: several asks make one update.
+    // The same once the events queued now are handled: several asks make one update. Nothing
+    // here calls it: gdb runs the program in all-stop mode, so a running program has no frame
+    // to read and nothing updates one periodically; each stop selects its frame at once
+    // (debugOutcome). It stays a slot for scripts and menus that name it.
     void updateTargetFrameFromTimer();
     void showStatusBarMenu(const QPoint &position);
     void saveSettings();
@@ -747,9 +753,13 @@ public slots:
     bool build(int action, bool memorySummary, bool plainSuccessRow);
     // Builds the project file of the current code editor on its own.
     bool compileFileClicked();
-    // Builds the solution's file on its own (a file whose document type compiles it, as that
-    // type does); false, with a note when it is none of the solution's files.
+    // Builds the file on its own as its document type compiles it (C, C++ and assembly
+    // sources: compileSolutionFile); any other file or folder of the solution as
+    // compileSolutionFile does.
     bool compileFile(const Path &file);
+    // Builds the solution's file (or the files of its folder) on its own; false, with a note
+    // when it is none of the solution's files.
+    bool compileSolutionFile(const Path &file);
     void cancelBuild();
     void cancelOperation();
     void enableBackgroundBuild();
