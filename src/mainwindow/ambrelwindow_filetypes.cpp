@@ -4,6 +4,7 @@
 #include "mainwindow/ambrelwindow.h"
 
 #include "debugger/views/disassemblycodeedit2.h"
+#include "mainwindow/windows/ambrelstatusbar.h"
 #include "widgets/imagecatalogue.h"
 
 #include <QIcon>
