@@ -21,9 +21,11 @@
 #include "startup/environmentstartup.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <QTimer>
 
 #include <memory>
@@ -41,6 +43,9 @@ namespace {
 // way out with a double free.
 std::atomic<bool> windowAlive{false};
 
+// How long a start waits for an environment that is ending to be gone.
+constexpr int endingInstanceDeadlineMs = 30000;
+
 void leaveWithoutDestroying()
 {
     if (!windowAlive)
@@ -48,6 +53,33 @@ void leaveWithoutDestroying()
     std::fputs("ambrel: the display is gone; the environment ends\n", stderr);
     std::fflush(stderr);
     std::_Exit(1);
+}
+
+enum class InstanceStart { Open, HandedOver, Refused };
+
+// Hands the files to the environment already running with these settings, in as many messages
+// as they need, or makes this start the one that listens. Never a second window on the same
+// settings: one that answers but takes nothing is ending, and this start waits for it to go,
+// then gives up. Without a socket at all this start opens its window.
+InstanceStart handOverOrListen(InstanceChannel &channel, const QString &socket, QStringList paths)
+{
+    const QDeadlineTimer deadline(endingInstanceDeadlineMs);
+    for (;;) {
+        int taken = 0;
+        if (InstanceChannel::handOver(socket, paths, &taken))
+            return InstanceStart::HandedOver;
+        // What went over is open there already.
+        paths = paths.mid(taken);
+        if (channel.listen(socket))
+            return InstanceStart::Open;
+        if (!InstanceChannel::isAnswered(socket)) {
+            std::fprintf(stderr, "ambrel: a second start will open its own window\n");
+            return InstanceStart::Open;
+        }
+        if (deadline.hasExpired())
+            return InstanceStart::Refused;
+        QThread::msleep(250);
+    }
 }
 
 } // namespace
@@ -115,17 +147,31 @@ int ambrelMain(int argc, char **argv)
     // An environment of the same user and settings already runs: it opens the files and comes
     // to the front, and this start ends.
     QStringList absolutePaths;
-    for (const QString &path : line.paths)
-        absolutePaths << QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    for (const QString &path : line.paths) {
+        const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+        // No system opens such a name; it would stop the others on the way.
+        if (absolute.size() > InstanceChannel::maximumPathSize)
+            std::fprintf(stderr,
+                         "ambrel: a name of %d characters is too long to open\n",
+                         int(absolute.size()));
+        else
+            absolutePaths << absolute;
+    }
     startup.waitingOn("the instance line");
     const QString socket = InstanceChannel::socketPath(userDataDirectory());
-    if (InstanceChannel::handOver(socket, absolutePaths)) {
+    InstanceChannel channel;
+    switch (handOverOrListen(channel, socket, absolutePaths)) {
+    case InstanceStart::HandedOver:
         std::fprintf(stderr, "ambrel: the files went to the environment already running\n");
         return 0;
+    case InstanceStart::Refused:
+        std::fprintf(stderr,
+                     "ambrel: the environment running with these settings takes no files now; "
+                     "this start ends\n");
+        return 1;
+    case InstanceStart::Open:
+        break;
     }
-    InstanceChannel channel;
-    if (!channel.listen(socket))
-        std::fprintf(stderr, "ambrel: a second start will open its own window\n");
 
     const QString bin = installDirectory() + QLatin1String("/bin");
     int status = 0;

@@ -122,24 +122,77 @@ bool InstanceChannel::decode(const QByteArray &message, QStringList *absolutePat
     return true;
 }
 
-bool InstanceChannel::handOver(const QString &socketPath, const QStringList &absolutePaths)
+QList<QByteArray> InstanceChannel::encodePieces(const QStringList &absolutePaths,
+                                                QStringList *tooLong)
+{
+    QList<QByteArray> pieces;
+    QStringList piece;
+    int pieceSize = messageHeader.size() + 1;
+    for (const QString &path : absolutePaths) {
+        if (path.size() > maximumPathSize) {
+            if (tooLong)
+                tooLong->append(path);
+            continue;
+        }
+        const int size = QByteArray(QFile::encodeName(path)).toPercentEncoding("/").size() + 1;
+        if (!piece.isEmpty()
+            && (piece.size() >= maximumPaths || pieceSize + size > maximumMessageSize)) {
+            pieces << encode(piece);
+            piece.clear();
+            pieceSize = messageHeader.size() + 1;
+        }
+        piece << path;
+        pieceSize += size;
+    }
+    if (!piece.isEmpty() || pieces.isEmpty())
+        pieces << encode(piece);
+    return pieces;
+}
+
+bool InstanceChannel::handOver(const QString &socketPath,
+                               const QStringList &absolutePaths,
+                               int *taken)
+{
+    if (taken)
+        *taken = 0;
+    if (socketPath.isEmpty())
+        return false;
+    const QList<QByteArray> pieces = encodePieces(absolutePaths);
+    int count = 0;
+    // One connection per message: the running environment answers each, and opens what it
+    // took before the next comes.
+    for (const QByteArray &message : pieces) {
+        QLocalSocket socket;
+        socket.connectToServer(socketPath);
+        if (!socket.waitForConnected(connectDeadlineMs))
+            return false;
+        socket.write(message);
+        if (!socket.waitForBytesWritten(connectDeadlineMs))
+            return false;
+        QByteArray reply;
+        while (reply.size() < takenReply.size() && socket.waitForReadyRead(answerDeadlineMs))
+            reply += socket.readAll();
+        if (!reply.startsWith(takenReply))
+            return false;
+        QStringList paths;
+        decode(message, &paths);
+        count += paths.size();
+        if (taken)
+            *taken = count;
+    }
+    return true;
+}
+
+bool InstanceChannel::isAnswered(const QString &socketPath)
 {
     if (socketPath.isEmpty())
         return false;
-    QLocalSocket socket;
-    socket.connectToServer(socketPath);
-    if (!socket.waitForConnected(connectDeadlineMs))
+    QLocalSocket probe;
+    probe.connectToServer(socketPath);
+    if (!probe.waitForConnected(connectDeadlineMs))
         return false;
-    const QByteArray message = encode(absolutePaths);
-    if (message.size() > maximumMessageSize)
-        return false;
-    socket.write(message);
-    if (!socket.waitForBytesWritten(connectDeadlineMs))
-        return false;
-    QByteArray reply;
-    while (reply.size() < takenReply.size() && socket.waitForReadyRead(answerDeadlineMs))
-        reply += socket.readAll();
-    return reply.startsWith(takenReply);
+    probe.abort();
+    return true;
 }
 
 bool InstanceChannel::listen(const QString &socketPath)
@@ -149,12 +202,8 @@ bool InstanceChannel::listen(const QString &socketPath)
     // Someone answering there is a running instance. A socket nobody answers at was left by
     // one that ended without removing it. (Listening with an access option would replace even
     // a live socket, so the check comes first.)
-    QLocalSocket probe;
-    probe.connectToServer(socketPath);
-    if (probe.waitForConnected(connectDeadlineMs)) {
-        probe.abort();
+    if (isAnswered(socketPath))
         return false;
-    }
     QLocalServer::removeServer(socketPath);
     return m_server->listen(socketPath);
 }

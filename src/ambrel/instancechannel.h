@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -37,11 +38,23 @@ public:
     static QByteArray encode(const QStringList &absolutePaths);
     static bool decode(const QByteArray &message, QStringList *absolutePaths);
 
-    // Gives the paths to the environment listening at the socket; true once it took them.
-    static bool handOver(const QString &socketPath, const QStringList &absolutePaths);
+    // The messages that carry the paths in order, as many as the limits ask for (one for no
+    // paths). A path longer than maximumPathSize fits no message: it is left out and listed
+    // in tooLong.
+    static QList<QByteArray> encodePieces(const QStringList &absolutePaths,
+                                          QStringList *tooLong = nullptr);
+
+    // Gives the paths to the environment listening at the socket, a message at a time; true
+    // once it took them all. taken, when given, counts the paths it took: the first ones of
+    // the list, which should hold no path too long for a message (those are not sent).
+    static bool
+    handOver(const QString &socketPath, const QStringList &absolutePaths, int *taken = nullptr);
+
+    // Whether an environment answers at the socket.
+    static bool isAnswered(const QString &socketPath);
 
     // Listens at the socket, replacing a stale one; false when another instance listens
-    // there or the socket cannot be made.
+    // there (isAnswered) or the socket cannot be made.
     bool listen(const QString &socketPath);
 
 signals:

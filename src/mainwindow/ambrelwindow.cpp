@@ -37,6 +37,7 @@
 #include "output/historymanager.h"
 #include "output/historystores.h"
 #include "output/outputwindow.h"
+#include "output/programconsole.h"
 #include "output/terminalemulatorwindow.h"
 #include "packages/help/helpcontentswindow.h"
 #include "packages/help/helpsystem.h"
@@ -744,6 +745,10 @@ QList<QWidget *> AmbrelWindow::buildOutputWindows()
         locateBookmark(row);
     });
     m_terminalWindow = new TerminalEmulatorWindow(this);
+    // Stop acts on a program Execute started as on a debugged one.
+    ProgramConsole *console = m_terminalWindow->programConsole();
+    connect(console, &ProgramConsole::programStarted, this, &AmbrelWindow::updateDebugActions);
+    connect(console, &ProgramConsole::programEnded, this, &AmbrelWindow::updateDebugActions);
     return {m_findWindow, new ReferencesWindow(this), m_terminalWindow};
 }
 
@@ -918,8 +923,11 @@ bool AmbrelWindow::isReadableOrReported(const Path &file)
     const QFileInfo info(file.toString());
     if (info.isFile() && info.isReadable())
         return true;
-    reportError(info.exists() ? tr("Can't read %1").arg(file.toNativePath())
-                              : tr("%1 does not exist").arg(file.toNativePath()));
+    if (info.isDir())
+        reportError(tr("%1 is a folder").arg(file.toNativePath()));
+    else
+        reportError(info.exists() ? tr("Can't read %1").arg(file.toNativePath())
+                                  : tr("%1 does not exist").arg(file.toNativePath()));
     return false;
 }
 
@@ -969,6 +977,10 @@ void AmbrelWindow::updateEditInfo(Edit *editor)
         editor = currentEdit(true);
     showEditorFields(editor);
     CodeEdit *code = currentCodeEdit(1);
+    // The caret's place goes to no history window: the waypoint trail is the window's own
+    // (waypointHistory and m_currentWaypoint, ambrelwindow_navigation.cpp), and Back compares
+    // the caret with the current waypoint when it is asked, so no HistoryWindow shows the
+    // trail or needs the place at every caret move.
     updateUndoTexts(code);
     // A breakpoint on the caret line is the one the breakpoint window shows.
     // The breakpoint window's own rows are asked, not the debugger: this runs inside the

@@ -8,6 +8,7 @@
 #include "mainwindow/buildcommands.h"
 #include "mainwindow/editorregistry.h"
 #include "mainwindow/filetypes.h"
+#include "mainwindow/linkrouter.h"
 #include "mainwindow/sessionsettings.h"
 #include "mainwindow/sourcecontrolcommands.h"
 #include "output/bookmark.h"
@@ -231,7 +232,10 @@ public:
     Edit *editFile(const Path &file);
     void runFile(const Path &file);
     // The load and build of the file's document type; a file whose type has none is refused
-    // with a note in the status bar. False when nothing was done or it failed.
+    // with a note in the status bar. False when nothing was done or it failed. No command of
+    // the window loads or builds a file through its type: the commands name their solution
+    // (Open Solution, the dashboard, links) or build the loaded one (the Build menu), and the
+    // document types offer open, edit and run; these serve the solution type's handler.
     bool loadFile(const Path &file);
     bool buildFile(const Path &file);
     // The script runner, for an editor's text under its file name: the file's type runs the
@@ -274,9 +278,10 @@ public:
     QStringList browserForwardHistory() const;
     // Enables browse forward and back by whether their histories hold addresses.
     void updateBrowseActions();
-    // Follows an address as focusURL does; fromUser addresses (the user's bookmarks and
-    // histories) may name local files anywhere.
-    void followAddress(const QString &address, bool fromUser);
+    // Follows an address as the origin allows: the user's own (his bookmarks and histories)
+    // may name local files anywhere and run any command; only the environment's own pages run
+    // commands (those that show a window or a dialog), other pages and feeds none.
+    void followAddress(const QString &address, LinkRouter::Origin origin);
 
     // Solutions and sessions (ambrelwindow_solutions.cpp). Loads the solution, closing the
     // one loaded (or the loose editors) first and restoring its session; false when nothing
@@ -385,6 +390,9 @@ public:
     BuildCommands::StatusSlots buildStatusSlots() const;
     // Whether a build, clean or export is running.
     bool isBuilding() const;
+    // Whether a program that Execute started still runs in the Terminal Emulator's console;
+    // Stop (the debugger's) ends it.
+    bool isExecuting() const;
 
     // One checkable button per perspective name.
     QMap<QString, QAbstractButton *> perspectiveButtons;
@@ -426,7 +434,10 @@ public slots:
     // While the program stands still: its innermost frame is selected and shown again, as after
     // a stop (another thread chosen, registers written). Nothing in the other states.
     void updateTargetFrame();
-    // The same once the events queued now are handled: several asks make one update.
+    // The same once the events queued now are handled: several asks make one update. Nothing
+    // here calls it: gdb runs the program in all-stop mode, so a running program has no frame
+    // to read and nothing updates one periodically; each stop selects its frame at once
+    // (debugOutcome). It stays a slot for scripts and menus that name it.
     void updateTargetFrameFromTimer();
     void showStatusBarMenu(const QPoint &position);
     void saveSettings();
@@ -486,7 +497,9 @@ public slots:
     // The internal link dispatcher and the web browser (ambrelwindow_links.cpp). An address
     // that a page, a feed or a script hands in is refused, with a note, when it is too long,
     // of an unknown kind, or names a file outside the installation, the packages, the user's
-    // data and the solution.
+    // data and the solution. focusURL follows the environment's own address (its help
+    // commands, the browser's back, forward, refresh and home); linkClicked a link of the page
+    // the browser shows, which runs a command only when that page is the environment's own.
     void focusURL(const QString &address);
     void linkClicked(const QString &address);
     // A link of the environment's own lists (histories, favourites, the dashboard, the help
@@ -740,9 +753,13 @@ public slots:
     bool build(int action, bool memorySummary, bool plainSuccessRow);
     // Builds the project file of the current code editor on its own.
     bool compileFileClicked();
-    // Builds the solution's file on its own (a file whose document type compiles it, as that
-    // type does); false, with a note when it is none of the solution's files.
+    // Builds the file on its own as its document type compiles it (C, C++ and assembly
+    // sources: compileSolutionFile); any other file or folder of the solution as
+    // compileSolutionFile does.
     bool compileFile(const Path &file);
+    // Builds the solution's file (or the files of its folder) on its own; false, with a note
+    // when it is none of the solution's files.
+    bool compileSolutionFile(const Path &file);
     void cancelBuild();
     void cancelOperation();
     void enableBackgroundBuild();

@@ -251,6 +251,11 @@ bool AmbrelWindow::compileFile(const Path &path)
 {
     if (const FileType *type = fileTypeFor(path); type && type->compile)
         return type->compile(path);
+    return compileSolutionFile(path);
+}
+
+bool AmbrelWindow::compileSolutionFile(const Path &path)
+{
     ProjectSystem *system = ProjectSystem::instance();
     if (!system || !system->hasSolution())
         return false;

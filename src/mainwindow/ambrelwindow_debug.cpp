@@ -721,7 +721,7 @@ void AmbrelWindow::updateDebugActions()
     const bool project = activeProjectElement() != nullptr;
     enableAction(actionTable().action(StartDebuggingAction), idle && project);
     enableAction(actionTable().action(ContinueAction), stopped);
-    enableAction(actionTable().action(StopDebuggingAction), debugging);
+    enableAction(actionTable().action(StopDebuggingAction), debugging || isExecuting());
     enableAction(actionTable().action(StepOverAction), stopped || (idle && project));
     enableAction(actionTable().action(AutoStepAction), stopped);
     enableAction(namedAction("Go"), (idle && project) || stopped);
@@ -773,6 +773,14 @@ void AmbrelWindow::debugStopClicked()
 {
     if (m_debugSession)
         m_debugCommands->rules.stopDebugging();
+    else if (isExecuting())
+        m_terminalWindow->programConsole()->stop();
+}
+
+bool AmbrelWindow::isExecuting() const
+{
+    // Only Execute runs a program in the console outside a debugging session.
+    return !m_debugSession && m_terminalWindow && m_terminalWindow->programConsole()->isRunning();
 }
 
 void AmbrelWindow::debugRestartClicked()

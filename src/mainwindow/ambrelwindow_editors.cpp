@@ -12,6 +12,7 @@
 #include "output/bookmark.h"
 #include "packages/help/helpcommands.h"
 #include "packages/help/helpsystem.h"
+#include "properties/ambreldockwindow.h"
 #include "properties/environmentsettings.h"
 #include "properties/guibuilder.h"
 #include "widgets/imagecatalogue.h"
@@ -320,8 +321,12 @@ void AmbrelWindow::hideWindow(QWidget *window)
 
 void AmbrelWindow::toggleWindow(QWidget *window)
 {
-    if (WindowGroup::isInView(window))
+    if (WindowGroup::isInView(window)) {
+        auto *dockWindow = qobject_cast<AmbrelDockWindow *>(window);
+        if (dockWindow && !dockWindow->mayClose())
+            return;
         windowGroup(window)->hideWidget(window);
-    else
+    } else {
         showWindow(window, true);
+    }
 }

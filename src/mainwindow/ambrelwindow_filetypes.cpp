@@ -1,9 +1,10 @@
 // The main window's document types: a solution file opens as the loaded solution and builds
-// as it, an executable opens as its static disassembly. Files of no registered type open as
-// text.
+// as it, an executable opens as its static disassembly, a C, C++ or assembly source compiles
+// on its own. Files of no registered type open as text.
 #include "mainwindow/ambrelwindow.h"
 
 #include "debugger/views/disassemblycodeedit2.h"
+#include "mainwindow/windows/ambrelstatusbar.h"
 #include "widgets/imagecatalogue.h"
 
 #include <QIcon>
@@ -35,6 +36,21 @@ void AmbrelWindow::registerFileTypes()
         return openProgramFile(file, programPicture);
     };
     m_fileTypes.add({QStringLiteral("elf")}, program);
+
+    // The sources a build compiles: Compile File builds one on its own. They open as text,
+    // with the document picture, as files of no type do.
+    auto source = std::make_shared<FileType>(FileType::Document, QPixmap());
+    source->compile = [this](const Path &file) {
+        return compileSolutionFile(file);
+    };
+    m_fileTypes.add({QStringLiteral("c"),
+                     QStringLiteral("cpp"),
+                     QStringLiteral("cc"),
+                     QStringLiteral("cxx"),
+                     QStringLiteral("c++"),
+                     QStringLiteral("s"),
+                     QStringLiteral("asm")},
+                    source);
 }
 
 bool AmbrelWindow::loadFile(const Path &file)

@@ -147,11 +147,11 @@ QList<QWidget *> AmbrelWindow::buildWebWindows()
             qOverload<const QString &>(&Dashboard::linkClicked),
             this,
             &AmbrelWindow::userLinkClicked);
-    // A news item's address came with a downloaded feed: followed as a page's link.
-    connect(state.dashboard.data(),
-            &Dashboard::feedLinkClicked,
-            this,
-            qOverload<const QString &>(&AmbrelWindow::linkClicked));
+    // A news item's address came with a downloaded feed: it opens, it runs nothing.
+    connect(state.dashboard.data(), &Dashboard::feedLinkClicked, this, [this](const QString &a) {
+        followAddress(a, LinkRouter::Origin::OtherPage);
+        updateBrowseActions();
+    });
     Dashboard *dashboard = state.dashboard;
     dashboard->populateProjects();
     dashboard->populateFavorites();
@@ -238,10 +238,10 @@ void AmbrelWindow::updateBrowseActions()
 
 void AmbrelWindow::focusURL(const QString &address)
 {
-    followAddress(address, false);
+    followAddress(address, LinkRouter::Origin::OwnPage);
 }
 
-void AmbrelWindow::followAddress(const QString &address, bool fromUser)
+void AmbrelWindow::followAddress(const QString &address, LinkRouter::Origin origin)
 {
     LinkRouter router;
     router.installDirectory = installDirectory();
@@ -251,8 +251,7 @@ void AmbrelWindow::followAddress(const QString &address, bool fromUser)
     if (MacroExpander *macros = MacroExpander::instance())
         router.allowedFolders << macros->systemMacro(QStringLiteral("PackagesDir"));
     router.allowedFolders += Service<HelpServices>::get().documentationRoots();
-    const LinkRouter::Route route
-            = router.route(address, fromUser ? LinkRouter::Origin::User : LinkRouter::Origin::Page);
+    const LinkRouter::Route route = router.route(address, origin);
 
     switch (route.kind) {
     case LinkRouter::Kind::Refused:
@@ -384,13 +383,14 @@ void AmbrelWindow::showInternalPage(const QString &address,
 
 void AmbrelWindow::linkClicked(const QString &address)
 {
-    focusURL(address);
+    // The page decides what its links may do: the one the browser shows now.
+    followAddress(address, LinkRouter::pageOrigin(m_links ? m_links->history.current : QString()));
     updateBrowseActions();
 }
 
 void AmbrelWindow::userLinkClicked(const QString &address)
 {
-    followAddress(address, true);
+    followAddress(address, LinkRouter::Origin::User);
     updateBrowseActions();
 }
 

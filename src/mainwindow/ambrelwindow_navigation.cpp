@@ -67,21 +67,23 @@ void AmbrelWindow::locateBookmark(const Bookmark &bookmark)
 {
     const QString &location = bookmark.location;
     // Addresses (feed items among them) are outside input: the dispatcher checks them as it
-    // checks page links. Solutions and pages the user keeps are his own.
+    // checks the links of a page the environment did not write, which run no command.
+    // Solutions and pages the user keeps are his own.
     if (isWebAddress(location)) {
-        linkClicked(location);
+        followAddress(location, LinkRouter::Origin::OtherPage);
+        updateBrowseActions();
         return;
     }
     const QString extension = QFileInfo(location).suffix();
     if (extension.compare(QLatin1String("qvProject"), Qt::CaseInsensitive) == 0
         || extension.compare(QLatin1String("vez"), Qt::CaseInsensitive) == 0) {
-        followAddress(location, true);
+        followAddress(location, LinkRouter::Origin::User);
         return;
     }
     if (!location.isEmpty() && bookmark.line < 1
         && (location.endsWith(QLatin1String(".htm"))
             || location.endsWith(QLatin1String(".html")))) {
-        followAddress(location, true);
+        followAddress(location, LinkRouter::Origin::User);
         updateBrowseActions();
         return;
     }

@@ -229,7 +229,8 @@ void AmbrelWindow::setPerspective()
         if (old != name && tableActionEnabled(372))
             invokeIfThere(this, "debugStepOverClicked()");
     } else if (name == QLatin1String(Perspectives::standard)) {
-        if (tableActionEnabled(369))
+        // Leaving the debugger's layout ends its session; a program Execute started runs on.
+        if (tableActionEnabled(369) && !isExecuting())
             invokeIfThere(this, "debugStopClicked()");
     }
 }

@@ -1,5 +1,6 @@
 #include "mainwindow/linkrouter.h"
 
+#include "packages/help/helpservices.h"
 #include "projects/macroexpander.h"
 
 #include <QDir>
@@ -142,7 +143,13 @@ LinkRouter::Route LinkRouter::route(const QString &address, Origin origin) const
     }
     const QString scheme = url.scheme();
     const QString extension = extensionOf(url.path());
-    const bool checked = origin == Origin::Page;
+    const bool checked = origin != Origin::User;
+    // A page the environment did not write may show and open, never command.
+    auto notOwn = [&](const QString &command) {
+        return refused(QStringLiteral("Only the environment's own pages may run commands: "
+                                      "\"%1\" was not run.")
+                               .arg(command.left(80)));
+    };
 
     if (!knownSchemes().contains(scheme) && extension != QLatin1String("pdf"))
         return refused(QStringLiteral("Addresses of the kind \"%1:\" cannot be followed.")
@@ -157,6 +164,12 @@ LinkRouter::Route LinkRouter::route(const QString &address, Origin origin) const
 
     if (scheme == QLatin1String("aw")) {
         const QString host = url.host();
+        const bool command = host == QLatin1String("install-package")
+                             || host == QLatin1String("manage-packages")
+                             || host == QLatin1String("update-packages")
+                             || host == QLatin1String("update-package");
+        if (command && origin == Origin::OtherPage)
+            return notOwn(address.left(80));
         if (host == QLatin1String("install-package"))
             return make(Kind::InstallPackage, url.fileName());
         if (host == QLatin1String("manage-packages"))
@@ -181,6 +194,8 @@ LinkRouter::Route LinkRouter::route(const QString &address, Origin origin) const
         const auto listed = std::find_if(commands.cbegin(), commands.cend(), [&](const QString &c) {
             return c.compare(name, Qt::CaseInsensitive) == 0;
         });
+        if (origin == Origin::OtherPage)
+            return notOwn(name);
         if (listed != commands.cend())
             name = *listed;
         else if (checked)
@@ -258,6 +273,21 @@ LinkRouter::Route LinkRouter::route(const QString &address, Origin origin) const
     if (check.kind == Kind::Refused)
         return check;
     return make(Kind::OpenFile, path);
+}
+
+LinkRouter::Origin LinkRouter::pageOrigin(const QString &pageAddress)
+{
+    QUrl url;
+    if (isAbsoluteLocalPath(pageAddress)) {
+        const int hash = pageAddress.indexOf(QLatin1Char('#'));
+        url = QUrl::fromLocalFile(hash < 0 ? pageAddress : pageAddress.left(hash));
+    } else {
+        url = QUrl(pageAddress);
+    }
+    // The environment's generated pages that are no web page: its help index and search.
+    const QString scheme = url.scheme();
+    const bool generated = scheme == QLatin1String("help") || scheme == QLatin1String("search");
+    return generated || isEnvironmentPageAddress(url) ? Origin::OwnPage : Origin::OtherPage;
 }
 
 void BrowserHistory::visit(const QString &address, const QString &scheme)

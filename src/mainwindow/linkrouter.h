@@ -11,13 +11,17 @@
 // Addresses that come from pages (help, package and dashboard pages, feeds, page scripts) are
 // outside input. They are refused, with the text to show, when they are too long, of a kind
 // the environment does not know, or name a local file outside the allowed folders (the
-// installation, the packages, the user's data and the loaded solution), or run a command that
-// does more than show a window or a dialog. Addresses that the user picked himself (his
-// bookmarks and histories) may name any local file and run any command.
+// installation, the packages, the user's data and the loaded solution). Only the environment's
+// own pages may run a command, and only one that shows a window or a dialog; a page the
+// environment did not write (a downloaded package's page, a feed item, a web page) runs none.
+// Addresses that the user picked himself (his bookmarks and histories) may name any local file
+// and run any command.
 class LinkRouter
 {
 public:
-    enum class Origin { Page, User };
+    // OwnPage: a page the environment generated or installed with its documentation;
+    // OtherPage: any other page or feed; User: the user's own lists.
+    enum class Origin { OwnPage, OtherPage, User };
 
     enum class Kind {
         Refused,
@@ -59,6 +63,10 @@ public:
     QString installDirectory;
 
     Route route(const QString &address, Origin origin) const;
+
+    // The origin of a link on the page at the address (a URL, or an absolute local path): the
+    // environment's own page (isEnvironmentPageAddress) or another.
+    static Origin pageOrigin(const QString &pageAddress);
 
     // Whether the local file lies inside one of the allowed folders, after resolving "..",
     // and symbolic links where the file exists.

@@ -24,6 +24,14 @@ ProgramConsole::ProgramConsole(QWidget *parent, const char *name)
     setCanPaste(true);
     m_endTimer.setInterval(endCheckIntervalMs);
     connect(&m_endTimer, &QTimer::timeout, this, &ProgramConsole::checkEnded);
+    m_graceTimer.setSingleShot(true);
+    m_graceTimer.setInterval(stopGraceMs);
+    connect(&m_graceTimer, &QTimer::timeout, this, [this] {
+        // Gone meanwhile or not, the end is noted once.
+        checkEnded();
+        if (isRunning())
+            m_child->kill();
+    });
 }
 
 ProgramConsole::~ProgramConsole()
@@ -31,7 +39,7 @@ ProgramConsole::~ProgramConsole()
     // A program started here does not outlive its console; nobody hears of its end now, for
     // what would listen may be going too.
     blockSignals(true);
-    stop();
+    killNow();
 }
 
 bool ProgramConsole::hasTerminal() const
@@ -95,6 +103,7 @@ bool ProgramConsole::execute(const QString &program, const QString &workingDirec
     }
     m_child = std::move(child);
     m_endTimer.start();
+    emit programStarted();
     return true;
 }
 
@@ -104,6 +113,14 @@ bool ProgramConsole::isRunning() const
 }
 
 void ProgramConsole::stop()
+{
+    if (!isRunning() || m_graceTimer.isActive())
+        return;
+    m_child->terminate();
+    m_graceTimer.start();
+}
+
+void ProgramConsole::killNow()
 {
     if (!isRunning())
         return;
@@ -122,6 +139,7 @@ void ProgramConsole::checkEnded()
 void ProgramConsole::finish(int exitCode)
 {
     m_endTimer.stop();
+    m_graceTimer.stop();
     const bool bySignal = m_child->endedBySignal();
     m_child.reset();
     readTerminal();

@@ -39,8 +39,11 @@ public:
     bool execute(const QString &program, const QString &workingDirectory);
     // Whether the program Execute started still runs.
     bool isRunning() const;
-    // Ends the program Execute started, and everything it started.
+    // Asks the program Execute started, and everything it started, to end (SIGTERM), and
+    // ends it (SIGKILL) when it is still there after stopGraceMs; programEnded() tells when
+    // it has gone. A program in raw mode that ignores Ctrl+C ends this way too.
     void stop();
+    static constexpr int stopGraceMs = 2000;
     // Notes the end of the program (the debugger's words), after the output it left.
     void noteEnd(const QString &message);
     QString errorString() const { return m_error; }
@@ -57,6 +60,8 @@ public slots:
     void insertText(const QString &text) override;
 
 signals:
+    // Execute started a program.
+    void programStarted();
     // The program Execute started ended, with its exit code (128 + the signal's number when
     // a signal ended it).
     void programEnded(int exitCode);
@@ -71,6 +76,7 @@ private:
     void flushInput();
     void checkEnded();
     void finish(int exitCode);
+    void killNow();
     void appendNote(const QString &text);
 
     std::unique_ptr<Platform::PseudoTerminal> m_terminal;
@@ -78,6 +84,7 @@ private:
     std::unique_ptr<QSocketNotifier> m_writable;
     std::unique_ptr<Platform::ChildProcess> m_child;
     QTimer m_endTimer;
+    QTimer m_graceTimer;
     QByteArray m_pendingInput;
     QString m_error;
 };

@@ -9,7 +9,9 @@
 #include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"
 #include "propertyeditors/pagedialog.h"
+#include "widgets/ambreldialog.h"
 #include "widgets/ambrelmessagebox.h"
+#include "widgets/imagecatalogue.h"
 #include "widgets/mainwindowinterface.h"
 #include "widgets/messagetext.h"
 
@@ -17,6 +19,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeySequence>
 #include <QStackedWidget>
 #include <QToolBar>
@@ -121,13 +124,23 @@ TerminalEmulatorWindow::TerminalEmulatorWindow(QWidget *parent, const char *name
     connect(m_portButton, &QToolButton::clicked, this, [this] { showProgramConsole(false); });
     bar->addWidget(m_programButton);
     bar->addWidget(m_portButton);
-    auto *commands = new QToolBar(this);
-    commands->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    commands->addAction(m_connectAction->qAction());
-    commands->addAction(m_disconnectAction->qAction());
-    commands->addAction(propertiesAction->qAction());
-    commands->addAction(m_stopAction->qAction());
-    bar->addWidget(commands);
+    // Beside the page buttons, where a narrow window still shows it.
+    m_stopAction->setIconSet(QIcon(*stopPixmap()));
+    m_stopButton = new QToolButton(this);
+    m_stopButton->setObjectName(QStringLiteral("terminal-stop-program"));
+    m_stopButton->setDefaultAction(m_stopAction->qAction());
+    m_stopButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_stopButton->setToolTip(tr("Stop the program run here"));
+    // The port's page shows first.
+    m_stopButton->setVisible(false);
+    bar->addWidget(m_stopButton);
+    // The port's own commands show with the port's page.
+    m_portCommands = new QToolBar(this);
+    m_portCommands->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_portCommands->addAction(m_connectAction->qAction());
+    m_portCommands->addAction(m_disconnectAction->qAction());
+    m_portCommands->addAction(propertiesAction->qAction());
+    bar->addWidget(m_portCommands);
 
     m_sendControls = new QWidget(this);
     m_sendControls->setObjectName(QStringLiteral("terminal-send-controls"));
@@ -159,6 +172,7 @@ TerminalEmulatorWindow::TerminalEmulatorWindow(QWidget *parent, const char *name
     m_pages->addWidget(m_console);
     layout->addWidget(m_pages, 1);
     connect(m_stopAction, &Q3Action::activated, m_console, &ProgramConsole::stop);
+    connect(m_console, &ProgramConsole::programStarted, this, [this] { updateActions(); });
     connect(m_console, &ProgramConsole::programEnded, this, [this] { updateActions(); });
     connect(m_terminal, &TerminalWidget::portLost, this, [this] { updateActions(); });
 
@@ -256,7 +270,28 @@ void TerminalEmulatorWindow::showProgramConsole(bool show)
     m_pages->setCurrentWidget(show ? static_cast<QWidget *>(m_console) : m_terminal);
     m_programButton->setChecked(show);
     m_portButton->setChecked(!show);
+    m_stopButton->setVisible(show);
+    m_portCommands->setVisible(!show);
     updateActions();
+}
+
+bool TerminalEmulatorWindow::mayClose()
+{
+    if (!m_console || !m_console->isRunning())
+        return true;
+    const int answer = AmbrelMessageBox::popup(
+            AmbrelMessageBox::Question,
+            this,
+            QString::fromLatin1(terminalCaption),
+            tr("A program is running"),
+            tr("<p>A program still runs in the Terminal Emulator. Closing the window stops "
+               "it.</p><p>Stop the program and close the window?</p>"),
+            AmbrelDialog::Yes,
+            AmbrelDialog::No | AmbrelDialog::Default | AmbrelDialog::Escape);
+    if (answer != AmbrelDialog::Yes)
+        return false;
+    m_console->stop();
+    return true;
 }
 
 bool TerminalEmulatorWindow::programConsoleShown() const

@@ -11,6 +11,7 @@
 class AmbrelAction;
 class ProgramConsole;
 class QStackedWidget;
+class QToolBar;
 class QToolButton;
 class SerialPort;
 class TerminalWidget;
@@ -21,7 +22,8 @@ class TerminalWidget;
 // and onDisconnect lend the port to another connection (a debugger on the same wire) and
 // take it back. Beside the port's view the window holds the console of the programs run on
 // this machine (Execute, and the program under the debugger); the two buttons "Program" and
-// "Port" switch between them.
+// "Port" switch between them, and the Program page has a Stop button for the program Execute
+// started.
 class TerminalEmulatorWindow : public AmbrelDockWindow
 {
     Q_OBJECT
@@ -41,6 +43,10 @@ public:
     AmbrelAction *connectAction() const { return m_connectAction; }
     AmbrelAction *disconnectAction() const { return m_disconnectAction; }
     bool reconnectPending() const { return m_reconnect; }
+    // The Program page's Stop button: ends the program Execute started.
+    QToolButton *stopButton() const { return m_stopButton; }
+    // While a program runs in the console, asks whether to stop it; false keeps the window.
+    bool mayClose() override;
 
     // The option texts as the port takes them: a rate of the list, else 9600; "5" to "7",
     // else 8; "Even" 1, "Odd" 2, else 0; "1.5" 1, "2" 2, else 0; "Xon/Xoff" 1, "Hardware" 2,
@@ -86,6 +92,8 @@ private:
     QToolButton *m_programButton = nullptr;
     QToolButton *m_portButton = nullptr;
     AmbrelAction *m_stopAction = nullptr;
+    QToolButton *m_stopButton = nullptr;
+    QToolBar *m_portCommands = nullptr;
     std::unique_ptr<SerialPort> m_port;
     std::unique_ptr<PropertyValueList> m_properties;
     QWidget *m_sendControls = nullptr;

@@ -1278,9 +1278,9 @@ void TextLogWidget::wheelEvent(QWheelEvent *event)
 
 void TextLogWidget::fillContextMenu(QMenu *menu)
 {
-    // The main window's shared action is offered through an entry of the menu's own: the
-    // menu's shortcuts are removed before it runs, and the shared action must keep its.
-    // Without the main window the entry calls the view itself.
+    // The entries look like the main window's shared commands, but act on this view: the
+    // shared ones act on the focused widget, which may be an editor while the menu is this
+    // view's.
     const auto entry = [this, menu](OutputMainWindow::SharedAction which,
                                     const QString &text,
                                     bool enabled,
@@ -1289,12 +1289,9 @@ void TextLogWidget::fillContextMenu(QMenu *menu)
         if (QAction *shared = Service<OutputMainWindow>::get().sharedAction(which)) {
             action->setText(shared->text());
             action->setIcon(shared->icon());
-            action->setEnabled(shared->isEnabled());
-            connect(action, &QAction::triggered, shared, &QAction::trigger);
-        } else {
-            action->setEnabled(enabled);
-            connect(action, &QAction::triggered, this, slot);
         }
+        action->setEnabled(enabled);
+        connect(action, &QAction::triggered, this, slot);
         menu->addAction(action);
     };
     entry(OutputMainWindow::SharedAction::Copy, tr("&Copy"), hasSelection(), &TextLogWidget::copy);

@@ -315,11 +315,21 @@ int ChildProcess::waitForEnd()
 
 int ChildProcess::kill()
 {
+    return sendSignal(SIGKILL);
+}
+
+int ChildProcess::terminate()
+{
+    return sendSignal(SIGTERM);
+}
+
+int ChildProcess::sendSignal(int number)
+{
     if (m_pid <= 0)
         return ESRCH;
-    if ((m_ownProcessGroup || !m_terminal.isEmpty()) && ::kill(-m_pid, SIGKILL) == 0)
+    if ((m_ownProcessGroup || !m_terminal.isEmpty()) && ::kill(-m_pid, number) == 0)
         return 0;
-    return ::kill(m_pid, SIGKILL) == 0 ? 0 : errno;
+    return ::kill(m_pid, number) == 0 ? 0 : errno;
 }
 
 void ChildProcess::closePipes()

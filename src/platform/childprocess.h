@@ -56,6 +56,9 @@ public:
     // Kills the child at once, and with its own process group everything it started. 0 on
     // success, otherwise the system's error number.
     int kill();
+    // Asks the child, and with its own process group everything it started, to end
+    // (SIGTERM); a program may take its time or refuse. As kill() for the result.
+    int terminate();
     // Before start: the child leads a process group of its own, so that kill() also ends the
     // processes it started (a compiler driver's passes), which would otherwise run on.
     void setOwnProcessGroup(bool on) { m_ownProcessGroup = on; }
@@ -76,6 +79,7 @@ public:
 
 private:
     int exitCodeFromStatus(int status);
+    int sendSignal(int number);
     bool spawn(const QList<QByteArray> &arguments,
                const QByteArray &workingDirectory,
                bool capture,

@@ -57,6 +57,11 @@ AmbrelDockWindow::~AmbrelDockWindow()
     registry().removeAll(this);
 }
 
+bool AmbrelDockWindow::mayClose()
+{
+    return true;
+}
+
 QString AmbrelDockWindow::defaultDockSite(const QString &perspective) const
 {
     if (DockSiteTable table = dockSiteTable()) {

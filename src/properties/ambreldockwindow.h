@@ -32,6 +32,9 @@ public:
     // dock-site table that the main window registers answers by the window's object name;
     // without one, or for a window it does not know, the window is hidden in "Bottom".
     virtual QString defaultDockSite(const QString &perspective) const;
+    // Asked before the user closes the window: false keeps it open (the window may ask the
+    // user first). By default a window closes.
+    virtual bool mayClose();
 
     // The tool bar, made on first call and appended to the main layout, shown or hidden as
     // its option says.

@@ -1,6 +1,6 @@
-// A second start of the program by the same user with the same settings hands its file to the
-// running one and ends at once; the running window opens it. A start after the first one was
-// killed opens its own window.
+// A second start of the program by the same user with the same settings hands its files to
+// the running one, however many, and ends at once; the running window opens them. A start
+// after the first one was killed opens its own window.
 #include "testpaths.h"
 #include "testregistry.h"
 
@@ -18,26 +18,46 @@ class tst_AmbrelSecondInstance : public QObject
     Q_OBJECT
 
 private slots:
-    void aSecondStartHandsItsFileToTheRunningOne();
+    void aSecondStartHandsItsFilesToTheRunningOne_data();
+    void aSecondStartHandsItsFilesToTheRunningOne();
+    void aStartAfterAKilledOneOpensItsOwnWindow();
 };
 
-void tst_AmbrelSecondInstance::aSecondStartHandsItsFileToTheRunningOne()
+void tst_AmbrelSecondInstance::aSecondStartHandsItsFilesToTheRunningOne_data()
 {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QStringList>("names");
+    // Started from another folder with a relative name: the path handed over is absolute.
+    QTest::newRow("a relative name")
+            << QStringLiteral("@WORK@/app") << QStringList{QStringLiteral("board.h")};
+    // More names than one message carries go over in several; the last one too.
+    QStringList many;
+    for (int i = 0; i < 300; ++i)
+        many << QStringLiteral("@WORK@/gone/missing%1.c").arg(i);
+    many << QStringLiteral("@WORK@/app/board.h");
+    QTest::newRow("hundreds of names") << QString() << many;
+}
+
+void tst_AmbrelSecondInstance::aSecondStartHandsItsFilesToTheRunningOne()
+{
+    QFETCH(QString, folder);
+    QFETCH(QStringList, names);
     XvfbDisplay display;
     QVERIFY(display.isReady());
     QTemporaryDir home;
     const QString work = home.path() + "/blinky";
     QVERIFY(copyTree(blinkySolution, work));
+    names.replaceInStrings(QStringLiteral("@WORK@"), work);
     {
         ProgramRun first(display, home.path());
         QVERIFY(first.start({work + "/blinky.qvProject"}));
         const QString window = first.waitForWindow();
         QVERIFY2(!window.isEmpty(), qPrintable(first.output()));
 
-        // Started from another folder with a relative name: the path handed over is absolute.
         ProgramRun second(display, home.path());
-        second.process().setWorkingDirectory(work + "/app");
-        QVERIFY(second.start({QStringLiteral("board.h")}));
+        if (!folder.isEmpty())
+            second.process().setWorkingDirectory(folder.replace(QStringLiteral("@WORK@"), work));
+        QVERIFY(second.start(names));
         const bool ended = second.waitForEnd();
         const QString said = second.output();
         if (!ended)
@@ -63,8 +83,17 @@ void tst_AmbrelSecondInstance::aSecondStartHandsItsFileToTheRunningOne()
     // The running window opened it: the session it wrote on exit lists it.
     QCOMPARE(sessionOpenFiles(work + "/blinky.qvSession"),
              QStringList{QStringLiteral("app/board.h")});
+}
 
-    // Killed, it leaves its socket behind: the next start takes the place and opens a window.
+// Killed, an instance leaves its socket behind: the next start takes the place and opens a
+// window.
+void tst_AmbrelSecondInstance::aStartAfterAKilledOneOpensItsOwnWindow()
+{
+    XvfbDisplay display;
+    QVERIFY(display.isReady());
+    QTemporaryDir home;
+    const QString work = home.path() + "/blinky";
+    QVERIFY(copyTree(blinkySolution, work));
     ProgramRun killed(display, home.path());
     QVERIFY(killed.start({}));
     QVERIFY(!killed.waitForWindow().isEmpty());

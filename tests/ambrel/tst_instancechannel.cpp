@@ -33,6 +33,7 @@ private slots:
     void anythingElseIsDropped();
     void theSocketFolderIsTheUsersAlone();
     void aRunningInstanceTakesTheFiles();
+    void manyOrLongNamesGoInSeveralMessages();
     void aStaleSocketIsReplacedALiveOneKept();
     void aHostileMessageOpensNothing();
     void anEnvironmentWithoutAWindowTakesNoFiles();
@@ -119,6 +120,51 @@ void tst_InstanceChannel::aRunningInstanceTakesTheFiles()
     InstanceChannel another;
     QVERIFY(!another.listen(socket));
     QVERIFY(QFileInfo::exists(socket));
+}
+
+// More names than one message may carry, or more bytes, go in as many messages as they need,
+// each one a message the running environment takes; it receives every name, in order.
+void tst_InstanceChannel::manyOrLongNamesGoInSeveralMessages()
+{
+    QStringList paths;
+    for (int i = 0; i < 600; ++i)
+        paths << QStringLiteral("/w/file%1.c").arg(i);
+    // Long names fill a message's bytes before its count.
+    for (int i = 0; i < 100; ++i)
+        paths << QStringLiteral("/w/") + QString(3000, QLatin1Char('a' + i % 26))
+                         + QString::number(i);
+    QStringList tooLong;
+    const QList<QByteArray> pieces = InstanceChannel::encodePieces(
+            paths + QStringList{"/" + QString(5000, 'x')}, &tooLong);
+    QCOMPARE(tooLong.size(), 1);
+    QVERIFY(pieces.size() > 3);
+    QStringList all;
+    for (const QByteArray &piece : pieces) {
+        QStringList back;
+        QVERIFY(InstanceChannel::decode(piece, &back));
+        QVERIFY(!back.isEmpty());
+        all += back;
+    }
+    QCOMPARE(all, paths);
+
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    const QString socket = InstanceChannel::socketPath(runtime.path() + "/settings");
+    InstanceChannel running;
+    QVERIFY(running.listen(socket));
+    QStringList received;
+    connect(&running, &InstanceChannel::filesReceived, this, [&](const QStringList &some) {
+        received += some;
+    });
+    std::atomic<int> taken{-1};
+    int count = 0;
+    std::thread second([&] { taken = InstanceChannel::handOver(socket, paths, &count) ? 1 : 0; });
+    QTRY_VERIFY_WITH_TIMEOUT(taken != -1, childDeadlineMs);
+    second.join();
+    QCOMPARE(int(taken), 1);
+    QCOMPARE(count, paths.size());
+    QTRY_COMPARE(received.size(), paths.size());
+    QCOMPARE(received, paths);
 }
 
 void tst_InstanceChannel::aStaleSocketIsReplacedALiveOneKept()

@@ -57,6 +57,8 @@ private slots:
     void aFileOpensAsItsTypeSays();
     void anEditorOfTheFileIsReused();
     void theEditorIconIsTheTypesPicture();
+    void sourcesCompileThroughTheirType_data();
+    void sourcesCompileThroughTheirType();
     void aLinkShowsTheTypeItsFileDeclares_data();
     void aLinkShowsTheTypeItsFileDeclares();
     void scriptsOfNoEngineNeverRun_data();
@@ -152,7 +154,8 @@ void tst_FileTypes::aFileOpensAsItsTypeSays_data()
             << TypeRowFile::Missing << "gone.elf" << program << TypeRowOpened::Nothing;
     QTest::newRow("missing xml") << TypeRowFile::Missing << "gone.xml" << 0
                                  << TypeRowOpened::Nothing;
-    QTest::newRow("C source") << TypeRowFile::Text << "main.c" << 0 << TypeRowOpened::Text;
+    QTest::newRow("C source") << TypeRowFile::Text << "main.c" << int(FileType::Document)
+                              << TypeRowOpened::Text;
     QTest::newRow("unknown extension")
             << TypeRowFile::Text << "notes.zzq" << 0 << TypeRowOpened::Text;
     QTest::newRow("no extension") << TypeRowFile::Text << "README" << 0 << TypeRowOpened::Text;
@@ -254,6 +257,37 @@ void tst_FileTypes::theEditorIconIsTheTypesPicture()
     QVERIFY(!debugged.isEmpty() && !header.isEmpty());
     QVERIFY(shows(m_window->getDebugEditor(debugged, Path(debugged), 1), *projectFilePixmap()));
     QVERIFY(shows(m_window->getDebugEditor(header, Path(header), 1), *documentPixmap()));
+}
+
+void tst_FileTypes::sourcesCompileThroughTheirType_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("compiles");
+    QTest::newRow("C") << "main.c" << true;
+    QTest::newRow("C++") << "main.cpp" << true;
+    QTest::newRow("C++, other spelling") << "main.cc" << true;
+    QTest::newRow("C++, upper-case C") << "main.C" << true;
+    QTest::newRow("assembly run through the preprocessor") << "start.S" << true;
+    QTest::newRow("assembly") << "start.asm" << true;
+    QTest::newRow("header") << "main.h" << false;
+    QTest::newRow("text") << "notes.txt" << false;
+}
+
+// Compile File reaches a source through its document type; the type compiles it as a file
+// of the solution, so one that is none is refused, naming it, and nothing is built.
+void tst_FileTypes::sourcesCompileThroughTheirType()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, compiles);
+    const QString path = makeFile(TypeRowFile::Text, name);
+    QVERIFY(!path.isEmpty());
+    const FileType *type = m_window->fileTypeFor(Path(path));
+    QCOMPARE(type && type->compile, compiles);
+    if (!compiles)
+        return;
+    QVERIFY(!type->view && !type->edit && !type->run);
+    QVERIFY(!m_window->compileFile(Path(path)));
+    QVERIFY(!type->compile(Path(path)));
 }
 
 void tst_FileTypes::aLinkShowsTheTypeItsFileDeclares_data()

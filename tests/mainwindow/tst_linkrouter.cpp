@@ -4,6 +4,7 @@
 // outside the allowed folders.
 #include "testregistry.h"
 
+#include "foundation/directories.h"
 #include "mainwindow/actiontable.h"
 #include "mainwindow/linkrouter.h"
 #include "testpaths.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 using Kind = LinkRouter::Kind;
 using Origin = LinkRouter::Origin;
@@ -30,6 +32,8 @@ private slots:
     void routes_data();
     void routes();
     void aPageRunsOnlyCommandsThatOpenAWindowOrADialog();
+    void pageOrigin_data();
+    void pageOrigin();
     void externalFilePackages();
     void symbolicLinkOutOfAllowedFolder();
     void history();
@@ -51,6 +55,9 @@ void tst_LinkRouter::initTestCase()
     QVERIFY(QDir().mkpath(m_outside));
     QVERIFY(QDir().mkpath(m_install + QStringLiteral("-other/html")));
     m_router.installDirectory = m_install;
+    // The environment's own documentation lies under the installation of the test program.
+    if (installDirectory().isEmpty())
+        setApplicationPaths(QCoreApplication::applicationFilePath(), 1);
     // Unknown folders (empty, relative: the working folder holds the test's files) allow
     // nothing.
     m_router.allowedFolders
@@ -73,45 +80,90 @@ void tst_LinkRouter::routes_data()
                   const QString &target) {
         QTest::newRow(name) << address << origin << kind << target;
     };
-    row("install package", "aw://install-package/abc", Origin::Page, Kind::InstallPackage, "abc");
+    row("install package",
+        "aw://install-package/abc",
+        Origin::OwnPage,
+        Kind::InstallPackage,
+        "abc");
     row("install package, trailing slash: empty name",
         "aw://install-package/abc/",
-        Origin::Page,
+        Origin::OwnPage,
         Kind::InstallPackage,
         "");
-    row("manage packages", "aw://manage-packages", Origin::Page, Kind::ManagePackages, "");
-    row("update packages", "aw://update-packages", Origin::Page, Kind::UpdatePackages, "");
-    row("update package", "aw://update-package/xyz", Origin::Page, Kind::UpdatePackage, "xyz");
+    row("manage packages", "aw://manage-packages", Origin::OwnPage, Kind::ManagePackages, "");
+    row("update packages", "aw://update-packages", Origin::OwnPage, Kind::UpdatePackages, "");
+    row("update package", "aw://update-package/xyz", Origin::OwnPage, Kind::UpdatePackage, "xyz");
     row("other aw host opens a file in the installation",
         "aw://" + in + "/html/a.c",
-        Origin::Page,
+        Origin::OwnPage,
         Kind::OpenFile,
         in + "/html/a.c");
-    row("other aw host outside the folders", "aw:///etc/passwd", Origin::Page, Kind::Refused, "");
+    row("other aw host outside the folders",
+        "aw:///etc/passwd",
+        Origin::OwnPage,
+        Kind::Refused,
+        "");
     row("action with slashes in the name",
         "action://Open/ Sol\\ution",
-        Origin::Page,
+        Origin::OwnPage,
         Kind::ActivateAction,
         "Open Solution");
     // As a web view hands them on: the host in lower case, a blank written "%20".
-    row("command in other letters", "action://about", Origin::Page, Kind::ActivateAction, "About");
+    row("command in other letters",
+        "action://about",
+        Origin::OwnPage,
+        Kind::ActivateAction,
+        "About");
     row("command with encoded blanks",
         "action://find%20in%20FILES",
-        Origin::Page,
+        Origin::OwnPage,
         Kind::ActivateAction,
         "Find In Files");
     row("command named in the path",
         "action:///Windows List",
-        Origin::Page,
+        Origin::OwnPage,
         Kind::ActivateAction,
         "Windows List");
     row("a page may not end the program in other letters",
         "action://exit",
-        Origin::Page,
+        Origin::OwnPage,
         Kind::Refused,
         "");
-    row("a page may not end the program", "action://Exit", Origin::Page, Kind::Refused, "");
-    row("a page may not build", "action://Build Solution", Origin::Page, Kind::Refused, "");
+    row("a page may not end the program", "action://Exit", Origin::OwnPage, Kind::Refused, "");
+    row("a page may not build", "action://Build Solution", Origin::OwnPage, Kind::Refused, "");
+    // A page the environment did not write (a downloaded package's page, a feed item, a web
+    // page) shows and opens what an own page may, and runs no command at all.
+    row("another page may not show About", "action://About", Origin::OtherPage, Kind::Refused, "");
+    row("another page may not open the options in other letters",
+        "action://options",
+        Origin::OtherPage,
+        Kind::Refused,
+        "");
+    row("another page may not start a new project",
+        "action://New%20Project",
+        Origin::OtherPage,
+        Kind::Refused,
+        "");
+    row("another page may not install packages",
+        "aw://install-package/abc",
+        Origin::OtherPage,
+        Kind::Refused,
+        "");
+    row("another page may not manage packages",
+        "aw://Manage-Packages",
+        Origin::OtherPage,
+        Kind::Refused,
+        "");
+    row("another page opens a file of the installation",
+        "aw://" + in + "/html/a.c",
+        Origin::OtherPage,
+        Kind::OpenFile,
+        in + "/html/a.c");
+    row("another page shows a page of the installation",
+        in + "/html/home.htm",
+        Origin::OtherPage,
+        Kind::InternalPage,
+        in + "/html/home.htm");
     row("the user's own link runs any command",
         "action://Exit",
         Origin::User,
@@ -119,70 +171,70 @@ void tst_LinkRouter::routes_data()
         "Exit");
     row("project relative to the installation",
         "project://examples/a.qvProject",
-        Origin::Page,
+        Origin::OwnPage,
         Kind::OpenProject,
         in + "/examples/a.qvProject");
     row("external redirect without its trailing slash",
         "external-redirect://support/",
-        Origin::Page,
+        Origin::OwnPage,
         Kind::ExternalRedirect,
         "support");
     row("http goes out",
         "http://example.org/a.htm",
-        Origin::Page,
+        Origin::OwnPage,
         Kind::External,
         "http://example.org/a.htm");
     row("https goes out",
         "https://example.org/",
-        Origin::Page,
+        Origin::OwnPage,
         Kind::External,
         "https://example.org/");
     row("a pdf in the installation goes out",
         in + "/html/manual.pdf",
-        Origin::Page,
+        Origin::OwnPage,
         Kind::External,
         in + "/html/manual.pdf");
-    row("a pdf outside the folders", out + "/x.pdf", Origin::Page, Kind::Refused, "");
+    row("a pdf outside the folders", out + "/x.pdf", Origin::OwnPage, Kind::Refused, "");
     row("generated page",
         "dynamic://packages",
-        Origin::Page,
+        Origin::OwnPage,
         Kind::InternalPage,
         "dynamic://packages");
-    row("help page", "help://index", Origin::Page, Kind::InternalPage, "help://index");
-    row("search page", "search://word", Origin::Page, Kind::InternalPage, "search://word");
+    row("help page", "help://index", Origin::OwnPage, Kind::InternalPage, "help://index");
+    row("search page", "search://word", Origin::OwnPage, Kind::InternalPage, "search://word");
     row("local help page with a fragment",
         in + "/html/home.htm#top",
-        Origin::Page,
+        Origin::OwnPage,
         Kind::InternalPage,
         in + "/html/home.htm#top");
     row("local txt page",
         in + "/html/notes.txt",
-        Origin::Page,
+        Origin::OwnPage,
         Kind::InternalPage,
         in + "/html/notes.txt");
     row("upper-case HTM is no page: a file",
         in + "/html/A.HTM",
-        Origin::Page,
+        Origin::OwnPage,
         Kind::OpenFile,
         in + "/html/A.HTM");
     row("html of another scheme goes out",
         "ftp://example.org/a.html",
-        Origin::Page,
+        Origin::OwnPage,
         Kind::Refused,
         "");
     row("a solution with a drive letter",
         "C:/work/a.qvProject",
-        Origin::Page,
+        Origin::OwnPage,
         Kind::OpenSolution,
         "C:/work/a.qvProject");
     row("a solution with an upper-case extension",
         out + "/b.VEZ",
-        Origin::Page,
+        Origin::OwnPage,
         Kind::OpenSolution,
         out + "/b.VEZ");
-    row("empty address", "", Origin::Page, Kind::Nothing, "");
+    row("empty address", "", Origin::OwnPage, Kind::Nothing, "");
     // Outside input.
-    row("unknown kind", "javascript:alert(1)", Origin::Page, Kind::Refused, "");
+    row("unknown kind", "javascript:alert(1)", Origin::OwnPage, Kind::Refused, "");
     row("unknown kind from the user too", "foo://bar/x.c", Origin::User, Kind::Refused, "");
     row("over-long address",
         "http://example.org/" + QString(LinkRouter::maximumLength, QLatin1Char('a')),
@@ -191,51 +243,51 @@ void tst_LinkRouter::routes_data()
         "");
     row("NUL inside",
         QStringLiteral("http://a/b") + QChar() + "c",
-        Origin::Page,
+        Origin::OwnPage,
         Kind::Refused,
         "");
     row("file page outside the folders",
         "file://" + out + "/a.htm",
-        Origin::Page,
+        Origin::OwnPage,
         Kind::Refused,
         "");
     row("local page climbing out of the installation",
         in + "/html/../../outside/a.htm",
-        Origin::Page,
+        Origin::OwnPage,
         Kind::Refused,
         "");
-    row("local file outside the folders", out + "/a.c", Origin::Page, Kind::Refused, "");
+    row("local file outside the folders", out + "/a.c", Origin::OwnPage, Kind::Refused, "");
     // A folder beside the installation whose name begins with the installation's is not inside
     // it, whether it exists or not.
     row("page in a sibling folder sharing the prefix",
         in + "-other/a.htm",
-        Origin::Page,
+        Origin::OwnPage,
         Kind::Refused,
         "");
     row("file in a sibling folder sharing the prefix",
         in + "-other/html/a.c",
-        Origin::Page,
+        Origin::OwnPage,
         Kind::Refused,
         "");
     row("file page in a missing sibling folder sharing the prefix",
         "file://" + in + "2/a.htm",
-        Origin::Page,
+        Origin::OwnPage,
         Kind::Refused,
         "");
     row("external file in a sibling folder sharing the prefix",
         "external-file:" + in + "-other/a.doc",
-        Origin::Page,
+        Origin::OwnPage,
         Kind::Refused,
         "");
-    row("relative file from a page", "a.c", Origin::Page, Kind::Refused, "");
+    row("relative file from a page", "a.c", Origin::OwnPage, Kind::Refused, "");
     row("external file outside the folders",
         "external-file:" + out + "/a.doc",
-        Origin::Page,
+        Origin::OwnPage,
         Kind::Refused,
         "");
     row("external file in the installation",
         "external-file:" + in + "/a.doc?x=1",
-        Origin::Page,
+        Origin::OwnPage,
         Kind::ExternalFile,
         in + "/a.doc");
     row("the user's own page anywhere",
@@ -286,7 +338,7 @@ void tst_LinkRouter::aPageRunsOnlyCommandsThatOpenAWindowOrADialog()
     QVERIFY(rows.size() > 100);
     for (const ActionTable::Row &row : rows) {
         const QString address = QStringLiteral("action://") + row.name;
-        const LinkRouter::Route route = m_router.route(address, Origin::Page);
+        const LinkRouter::Route route = m_router.route(address, Origin::OwnPage);
         const Kind wanted
                 = windowsAndDialogs.contains(row.name) ? Kind::ActivateAction : Kind::Refused;
         QVERIFY2(route.kind == wanted, qPrintable(row.name));
@@ -294,15 +346,39 @@ void tst_LinkRouter::aPageRunsOnlyCommandsThatOpenAWindowOrADialog()
     }
 }
 
+void tst_LinkRouter::pageOrigin_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<Origin>("origin");
+    const QString html = installDirectory() + QStringLiteral("/html");
+    QTest::newRow("generated package page") << "dynamic://packages/x" << Origin::OwnPage;
+    QTest::newRow("help index") << "help://index" << Origin::OwnPage;
+    QTest::newRow("installed help page") << html + "/home.htm#top" << Origin::OwnPage;
+    QTest::newRow("installed help page as file address")
+            << QUrl::fromLocalFile(html + "/home.htm").toString() << Origin::OwnPage;
+    QTest::newRow("climbing out of the help") << html + "/../x.htm" << Origin::OtherPage;
+    QTest::newRow("a package's page")
+            << m_dir.path() + "/packages/p/index.htm" << Origin::OtherPage;
+    QTest::newRow("a web page") << "https://example.org/" << Origin::OtherPage;
+    QTest::newRow("a page in other letters") << "HTTP://example.org/" << Origin::OtherPage;
+}
+
+void tst_LinkRouter::pageOrigin()
+{
+    QFETCH(QString, page);
+    QFETCH(Origin, origin);
+    QCOMPARE(LinkRouter::pageOrigin(page), origin);
+}
+
 void tst_LinkRouter::externalFilePackages()
 {
     const LinkRouter::Route route = m_router.route(
             "external-file:" + m_install
                     + "/a.doc?x=1&&package_dependencies=one;;two&package_dependencies=three",
-            Origin::Page);
+            Origin::OwnPage);
     QCOMPARE(route.kind, Kind::ExternalFile);
     QCOMPARE(route.packages, QStringList({"one", "two", "three"}));
-    QCOMPARE(m_router.route("external-file:" + m_install + "/a.doc", Origin::Page).packages,
+    QCOMPARE(m_router.route("external-file:" + m_install + "/a.doc", Origin::OwnPage).packages,
              QStringList());
 }
 
@@ -314,7 +390,7 @@ void tst_LinkRouter::symbolicLinkOutOfAllowedFolder()
     file.close();
     const QString link = m_install + QStringLiteral("/html/link.htm");
     QVERIFY(QFile::link(secret, link));
-    QCOMPARE(m_router.route(link, Origin::Page).kind, Kind::Refused);
+    QCOMPARE(m_router.route(link, Origin::OwnPage).kind, Kind::Refused);
     QCOMPARE(m_router.route(link, Origin::User).kind, Kind::InternalPage);
 }
 

@@ -40,6 +40,7 @@ private slots:
     void cleanup();
     void aFileOpensInOneKindOfEditor();
     void theCommandLineEndsOnItsLastFile();
+    void aFolderOnTheCommandLineIsCalledAFolder();
     void saveAllGoesOnPastAFailure();
     void aSolutionThatCannotBeReadChangesNothing();
     void unsavedEditsBeforeALoad_data();
@@ -139,6 +140,18 @@ void tst_SolutionsAndFiles::theCommandLineEndsOnItsLastFile()
     QVERIFY(selected);
     QVERIFY(selected->element());
     QCOMPARE(selected->element()->resolvedPath(), Path(files.last()));
+}
+
+// A folder is no file to open: the status bar says what it is, not that it cannot be read.
+void tst_SolutionsAndFiles::aFolderOnTheCommandLineIsCalledAFolder()
+{
+    const QString folder = m_folder.path() + QStringLiteral("/named folder");
+    QVERIFY(QDir().mkpath(folder));
+    const int editors = m_window->editorList().size();
+    m_window->openCommandLine({folder});
+    QCOMPARE(m_window->editorList().size(), editors);
+    QCOMPARE(m_window->ambrelStatusBar()->currentMessage(),
+             QStringLiteral("%1 is a folder").arg(folder));
 }
 
 // The first editor's folder is gone, so its file cannot be written; the second is saved all

@@ -11,6 +11,7 @@
 #include "../support/testfiles.h"
 #include "compat/q3action.h"
 #include "editors/edit.h"
+#include "foundation/directories.h"
 #include "foundation/service.h"
 #include "mainwindow/actiontable.h"
 #include "mainwindow/ambrelwindow.h"
@@ -19,6 +20,8 @@
 #include "mainwindow/windows/ambrelstatusbar.h"
 #include "output/bookmark.h"
 #include "packages/help/webviewmodule.h"
+#include "packages/news/dashboard.h"
+#include "projects/macroexpander.h"
 #include "properties/aboutdialog.h"
 #include "properties/ambrelaction.h"
 #include "properties/environmentoptions.h"
@@ -36,6 +39,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWebElement>
 #include <QWebFrame>
 
@@ -54,6 +58,7 @@ private slots:
     void webAddressesGoToTheExternalBrowser();
     void actionLinks();
     void commandLinksOnAPageAreClicked();
+    void commandLinksOnOtherPagesRunNothing();
     void commandLinkOpensAFileOfTheAllowedFolders();
     void browseCommands();
     void bookmarkedPageShowsInTheBrowser();
@@ -70,11 +75,23 @@ private:
                        : QString();
     }
     HelpView *helpView() const { return qobject_cast<HelpView *>(m_window->browserPage()); }
-    QString page(const QString &name, const QByteArray &body)
+    QString page(const QString &name, const QByteArray &body, const QString &folder = QString())
     {
-        const QString path = m_pages + QLatin1Char('/') + name;
+        const QString path = (folder.isEmpty() ? m_pages : folder) + QLatin1Char('/') + name;
         writeBytes(path, "<html><body>" + body + "</body></html>");
         return path;
+    }
+    // Shows the page and waits until its link of the id has a place to click.
+    QWebElement shownLink(const QString &page, const char *id)
+    {
+        m_window->focusURL(page);
+        AmbrelWebView *web = helpView()->webView();
+        const auto link = [web, id] {
+            return web->page()->mainFrame()->findFirstElement(QLatin1Char('#') + QLatin1String(id));
+        };
+        if (!QTest::qWaitFor([&] { return !link().geometry().isEmpty(); }, 30000))
+            return QWebElement();
+        return link();
     }
     // The addresses the stand-in external browser was started with, once count are in.
     QStringList externalOpened(int count)
@@ -96,6 +113,8 @@ private:
     // Outside the installation, which holds the test's own folder.
     QTemporaryDir m_outsideFolder{QStringLiteral("/tmp/tst-weblinks-XXXXXX")};
     QString m_pages;
+    // The environment's own documentation, in the test's installation.
+    QString m_ownPages;
     QString m_outside;
     QString m_browserLog;
     std::unique_ptr<AmbrelWindow> m_window;
@@ -106,6 +125,11 @@ void tst_WebLinks::initTestCase()
     QVERIFY(m_folder.isValid());
     qputenv("DREVON_ROOT_USER_DIR", m_folder.path().toUtf8() + "/user");
     forgetRootUserDirectory();
+    // An installation of the test's own, whose documentation the test writes.
+    QVERIFY(QDir().mkpath(m_folder.path() + QStringLiteral("/bin")));
+    setApplicationPaths(m_folder.path() + QStringLiteral("/bin/tst_weblinks"), 1);
+    m_ownPages = m_folder.path() + QStringLiteral("/html/pages");
+    QVERIFY(QDir().mkpath(m_ownPages));
 }
 
 void tst_WebLinks::init()
@@ -246,8 +270,8 @@ void tst_WebLinks::actionLinks()
     // A page may run only the commands that show a window; the user's own links any.
     m_window->focusURL(QStringLiteral("action://tst/Link\\Action"));
     QCOMPARE(fired.count(), 0);
-    m_window->followAddress(QStringLiteral("action://tst/Link\\Action"), true);
-    m_window->followAddress(QStringLiteral("action://tstDisabledAction"), true);
+    m_window->followAddress(QStringLiteral("action://tst/Link\\Action"), LinkRouter::Origin::User);
+    m_window->followAddress(QStringLiteral("action://tstDisabledAction"), LinkRouter::Origin::User);
     QCOMPARE(fired.count(), 1);
     QCOMPARE(notFired.count(), 0);
     auto *windowsList
@@ -268,7 +292,8 @@ void tst_WebLinks::commandLinksOnAPageAreClicked()
     const QString shown = page(QStringLiteral("commands.htm"),
                                "<p><a id=\"about\" href=\"action://About\">About</a></p>"
                                "<p><a id=\"windows\" href=\"action://Windows List\">Windows</a></p>"
-                               "<p><a id=\"coded\" href=\"action://Windows%20List\">Coded</a></p>");
+                               "<p><a id=\"coded\" href=\"action://Windows%20List\">Coded</a></p>",
+                               m_ownPages);
     m_window->focusURL(shown);
     AmbrelWebView *web = helpView()->webView();
     QTRY_COMPARE_WITH_TIMEOUT(web->url(), QUrl::fromLocalFile(shown), 30000);
@@ -295,6 +320,63 @@ void tst_WebLinks::commandLinksOnAPageAreClicked()
     QTRY_VERIFY(aboutShown);
     QVERIFY2(!m_window->ambrelStatusBar()->currentMessage().startsWith(QStringLiteral("A page")),
              qPrintable(m_window->ambrelStatusBar()->currentMessage()));
+}
+
+// A downloaded package's page, a feed item or a bookmarked address is no page of the
+// environment: their command links run nothing, whatever the letters' case, and the status bar
+// says why.
+void tst_WebLinks::commandLinksOnOtherPagesRunNothing()
+{
+    const QString packages = MacroExpander::instance()->systemMacro(QStringLiteral("PackagesDir"));
+    QVERIFY(QDir().mkpath(packages + QStringLiteral("/downloaded")));
+    const QString shown = page(QStringLiteral("index.htm"),
+                               "<p><a id=\"about\" href=\"action://About\">About</a></p>"
+                               "<p><a id=\"options\" href=\"action://options\">Options</a></p>"
+                               "<p><a id=\"windows\" href=\"action://Windows List\">W</a></p>",
+                               packages + QStringLiteral("/downloaded"));
+    auto *windowsList
+            = qobject_cast<Q3Action *>(actionDictionary().find(QStringLiteral("Windows List")));
+    QVERIFY(windowsList);
+    QSignalSpy listed(windowsList, &Q3Action::activated);
+    int dialogs = 0;
+    whenDialogShown<QDialog>([&](QDialog *dialog) {
+        ++dialogs;
+        dialog->reject();
+    });
+    const QString refusal = QStringLiteral("Only the environment's own pages may run commands");
+    AmbrelWebView *web = helpView()->webView();
+    for (const char *id : {"about", "options", "windows"}) {
+        const QWebElement link = shownLink(shown, id);
+        QVERIFY2(!link.isNull(), id);
+        m_window->ambrelStatusBar()->clearMessage();
+        QTest::mouseClick(web, Qt::LeftButton, Qt::NoModifier, link.geometry().center());
+        QTRY_VERIFY2_WITH_TIMEOUT(m_window->ambrelStatusBar()->currentMessage().startsWith(refusal),
+                                  qPrintable(QStringLiteral("%1: %2").arg(
+                                          id, m_window->ambrelStatusBar()->currentMessage())),
+                                  30000);
+    }
+    QCOMPARE(listed.count(), 0);
+
+    // A feed's item and an address kept in a history are outside input as well.
+    auto *dashboard = m_window->findChild<Dashboard *>();
+    QVERIFY(dashboard);
+    emit dashboard->feedLinkClicked(QStringLiteral("action://Windows List"));
+    Bookmark kept;
+    kept.location = QStringLiteral("action:///windows%20list");
+    m_window->locateBookmark(kept);
+    QCoreApplication::processEvents();
+    QCOMPARE(listed.count(), 0);
+    QCOMPARE(dialogs, 0);
+    QVERIFY(m_window->ambrelStatusBar()->currentMessage().startsWith(refusal));
+    // The same link on the environment's own page runs.
+    const QWebElement own = shownLink(page(QStringLiteral("own.htm"),
+                                           "<p><a id=\"windows\" href=\"action://Windows "
+                                           "List\">W</a></p>",
+                                           m_ownPages),
+                                      "windows");
+    QVERIFY(!own.isNull());
+    QTest::mouseClick(web, Qt::LeftButton, Qt::NoModifier, own.geometry().center());
+    QTRY_COMPARE(listed.count(), 1);
 }
 
 void tst_WebLinks::commandLinkOpensAFileOfTheAllowedFolders()

@@ -2,18 +2,21 @@
 // programs: output as it comes, typed input, the terminal's own keys, the end of the program,
 // and a second run while one still goes.
 
+#include "../support/boxanswerer.h"
 #include "../support/testdeadlines.h"
 #include "../support/textloglines.h"
 #include "output/ansitext.h"
 #include "output/programconsole.h"
 #include "output/terminalemulatorwindow.h"
 #include "testregistry.h"
+#include "widgets/ambreldialog.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -53,11 +56,14 @@ private slots:
     void terminalKeysReachTheProgram_data();
     void terminalKeysReachTheProgram();
     void oneProgramAtATimeAndStopEndsItsChildrenToo();
+    void stopEndsARawModeProgramThatIgnoresInterrupts_data();
+    void stopEndsARawModeProgramThatIgnoresInterrupts();
     void programsThatCannotStartAreReported();
     void keyBytes_data();
     void keyBytes();
     void theWindowSwitchesBetweenProgramAndPort();
     void aWindowClosedWhileItsProgramRunsEndsIt();
+    void theProgramPageStopsItsProgramAndAsksBeforeClosing();
     void aProgramThatPrintsWithoutEndLeavesTheWindowAnswering();
 
 private:
@@ -174,13 +180,63 @@ void tst_ProgramConsole::oneProgramAtATimeAndStopEndsItsChildrenToo()
     const int child = file.readAll().trimmed().toInt();
     QVERIFY(child > 0);
     console.stop();
-    QCOMPARE(ended.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, childDeadlineMs);
     QVERIFY(!console.isRunning());
     // The sleep the program started went with it.
     QTRY_VERIFY(::kill(child, 0) != 0);
     // Then a new run may start.
     QVERIFY2(console.execute(program, m_dir.path()), qPrintable(console.errorString()));
     console.stop();
+}
+
+void tst_ProgramConsole::stopEndsARawModeProgramThatIgnoresInterrupts_data()
+{
+    QTest::addColumn<bool>("ignoresTerminate");
+    QTest::addColumn<int>("endingSignal");
+    QTest::newRow("asked to end, it ends") << false << int(SIGTERM);
+    QTest::newRow("it refuses that too: ended after the grace") << true << int(SIGKILL);
+}
+
+// A program in raw mode reads Ctrl+C as a byte, and this one ignores the signal as well: Stop
+// still ends it, asking first.
+void tst_ProgramConsole::stopEndsARawModeProgramThatIgnoresInterrupts()
+{
+    QFETCH(bool, ignoresTerminate);
+    QFETCH(int, endingSignal);
+    if (QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
+        QSKIP("python3 is not installed");
+    const QString program = m_dir.filePath(QStringLiteral("rawreader"));
+    QFile file(program);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("#!/usr/bin/env python3\n"
+               "import os, signal, tty\n"
+               "signal.signal(signal.SIGINT, signal.SIG_IGN)\n");
+    if (ignoresTerminate)
+        file.write("signal.signal(signal.SIGTERM, signal.SIG_IGN)\n");
+    file.write("tty.setraw(0)\n"
+               "os.write(1, b'raw and ready\\r\\n')\n"
+               "while True:\n"
+               "    byte = os.read(0, 1)\n"
+               "    os.write(1, b'read %02x\\r\\n' % byte[0])\n");
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    ProgramConsole console;
+    QSignalSpy ended(&console, &ProgramConsole::programEnded);
+    QVERIFY2(console.execute(program, m_dir.path()), qPrintable(console.errorString()));
+    QTRY_VERIFY_WITH_TIMEOUT(shown(console).contains(QStringLiteral("raw and ready")),
+                             childDeadlineMs);
+    // The interrupt key is only a byte to it.
+    QTest::keyClick(&console, Qt::Key_C, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(shown(console).contains(QStringLiteral("read 03")), childDeadlineMs);
+    QVERIFY(console.isRunning());
+    console.stop();
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, childDeadlineMs);
+    QCOMPARE(ended.first().first().toInt(), 128 + endingSignal);
+    QVERIFY(!console.isRunning());
+    QVERIFY2(shown(console).contains(
+                     QStringLiteral("The program was ended by signal %1").arg(endingSignal)),
+             qPrintable(shown(console)));
 }
 
 void tst_ProgramConsole::programsThatCannotStartAreReported()
@@ -260,6 +316,48 @@ void tst_ProgramConsole::aWindowClosedWhileItsProgramRunsEndsIt()
     QVERIFY(pid > 0);
     window.reset();
     QTRY_VERIFY(::kill(pid, 0) != 0);
+}
+
+// The Program page's own Stop button ends the program; closing the window over a running
+// program asks first, and keeps both when the user says no.
+void tst_ProgramConsole::theProgramPageStopsItsProgramAndAsksBeforeClosing()
+{
+    const QString program
+            = writeScript(m_dir, QStringLiteral("waiter"), "echo waiting\nexec sleep 600\n");
+    QVERIFY(!program.isEmpty());
+    TerminalEmulatorWindow window;
+    window.resize(700, 300);
+    window.show();
+    QToolButton *stop = window.stopButton();
+    QVERIFY(stop);
+    QVERIFY(!stop->isVisible());
+    window.showProgramConsole(true);
+    QVERIFY(stop->isVisible());
+    QVERIFY(!stop->isEnabled());
+    QVERIFY(window.mayClose());
+
+    ProgramConsole *console = window.programConsole();
+    QSignalSpy ended(console, &ProgramConsole::programEnded);
+    QVERIFY2(console->execute(program, m_dir.path()), qPrintable(console->errorString()));
+    QTRY_VERIFY_WITH_TIMEOUT(shown(*console).contains(QStringLiteral("waiting")), childDeadlineMs);
+    QVERIFY(stop->isEnabled());
+    stop->click();
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, childDeadlineMs);
+    QVERIFY(!stop->isEnabled());
+
+    QVERIFY2(console->execute(program, m_dir.path()), qPrintable(console->errorString()));
+    {
+        BoxAnswerer answerer({AmbrelDialog::buttonText(AmbrelDialog::No)});
+        QVERIFY(!window.mayClose());
+        QCOMPARE(answerer.headings, QStringList{QStringLiteral("A program is running")});
+    }
+    QVERIFY(console->isRunning());
+    {
+        BoxAnswerer answerer({AmbrelDialog::buttonText(AmbrelDialog::Yes)});
+        QVERIFY(window.mayClose());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 2, childDeadlineMs);
+    QVERIFY(!console->isRunning());
 }
 
 // "yes" writes as fast as the terminal takes it: the window still answers its timers, and the

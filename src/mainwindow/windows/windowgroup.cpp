@@ -554,10 +554,15 @@ void WindowGroup::closeWindow(QWidget *window)
 {
     if (!window)
         return;
-    if (editorOf(window))
+    if (editorOf(window)) {
         window->close();
-    else
-        applyState(window, WindowGroupState::Hide);
+        return;
+    }
+    // A window may hold work the user would not see go (a program still running).
+    auto *dockWindow = qobject_cast<AmbrelDockWindow *>(window);
+    if (dockWindow && !dockWindow->mayClose())
+        return;
+    applyState(window, WindowGroupState::Hide);
 }
 
 void WindowGroup::closeActive()

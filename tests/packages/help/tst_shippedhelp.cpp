@@ -220,6 +220,9 @@ private slots:
         QTest::newRow("gdb") << "gdb"
                              << "debugging.htm"
                              << "starting";
+        QTest::newRow("program arguments") << "arguments"
+                                           << "debugging.htm"
+                                           << "starting";
         QTest::newRow("call stack") << "call stack"
                                     << "debugging.htm"
                                     << "callstack";
