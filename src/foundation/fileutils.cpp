@@ -252,6 +252,16 @@ bool copyFile(const QString &source, const QString &target, bool createDirectory
     return ::chmod(name.constData(), (status.st_mode & 07777) & ~creationMask()) == 0;
 }
 
+bool removeUnlessRegular(const QString &path)
+{
+    const QByteArray name = systemName(path);
+    struct stat status = {};
+    if (::lstat(name.constData(), &status) != 0 || S_ISREG(status.st_mode)
+        || S_ISDIR(status.st_mode))
+        return true;
+    return ::unlink(name.constData()) == 0;
+}
+
 bool removeFile(const QString &path)
 {
     return removeSystemFile(systemName(path));

@@ -34,6 +34,10 @@ bool removeEmptyDirectories(const QString &path);
 // Copies one file keeping its times and mode; the target may be an existing directory.
 // A copy onto the source itself writes nothing and gives false.
 bool copyFile(const QString &source, const QString &target, bool createDirectory);
+// Removes what stands under the name unless it is a regular file or a folder: a symbolic link,
+// a FIFO, a device. A tool about to write the name then makes a file of its own rather than
+// writing through the link or blocking on the FIFO. False when something stays in the way.
+bool removeUnlessRegular(const QString &path);
 // Makes the file writable, then deletes it.
 bool removeFile(const QString &path);
 // The same for a path given as the file system's bytes, which need not be valid text.

@@ -979,6 +979,10 @@ int StandardProjectSystem::buildFile(ProjectElement *file,
             QString(), file, compilerOptionsClass, configuration, true, true, false);
     arguments << QStringLiteral("-o") << object << file->resolvedPath().absFilePath();
 
+    // The compiler writes the object and the dependency file through a link standing under
+    // their names, and waits for good on a FIFO: such things make way first.
+    removeUnlessRegular(object);
+    removeUnlessRegular(dependencies);
     builder->beginGroup(
             file, QStringLiteral("Compiling ") + file->displayName(), configuration, flags);
     builder->runCommand(workingDirectory(file, configuration), arguments, object);
@@ -1081,6 +1085,7 @@ int StandardProjectSystem::buildProject(ProjectElement *project,
                              target},
                             QString());
     }
+    removeUnlessRegular(target);
     builder->runCommand(workingDirectory(project, configuration), arguments, target);
     if (!buildFailed && builder->verifyOutput(target))
         builder->recordInputs(record, arguments, target);

@@ -9,6 +9,7 @@
 #include "projects/standardprojectsystem.h"
 #include "properties/propertyclass.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -547,6 +548,14 @@ void tst_StandardProjectSystem::hostileRecordsNeitherBlockNorWriteOutside()
     QString why;
     if (!HostileFiles::make(kind, path, outside, &why))
         QSKIP(qPrintable(why));
+    // A changed source: the compiler writes the dependency file again.
+    if (place == "dependency file") {
+        write("main.c", "int main(void) { return 1; }\n");
+        QFile source(m_projectDir + "/main.c");
+        QVERIFY(source.open(QIODevice::ReadWrite));
+        source.setFileTime(QDateTime::currentDateTime().addSecs(5),
+                           QFileDevice::FileModificationTime);
+    }
 
     RunningBuilder second(m_system.get());
     {
@@ -554,14 +563,20 @@ void tst_StandardProjectSystem::hostileRecordsNeitherBlockNorWriteOutside()
         m_system->buildElement(m_project, "Debug", &second, nullptr, 0);
         QVERIFY2(!watch.fired(), "the build waited for good in an open of the FIFO");
     }
-    QVERIFY2(!m_system->buildFailed, qPrintable(second.errorLines.join('\n')));
     if (kind == "link")
         QCOMPARE(readBytes(outside), HostileFiles::outsideBytes());
+    // What is no file of its own makes way for one; a folder stays.
+    QCOMPARE(HostileFiles::kindAt(path), QString(kind == "folder" ? "folder" : "file"));
     if (place == "link record") {
         // A record that is no file of its own counts as changed: the program is linked
-        // again, and the new record takes the name unless a folder holds it.
+        // again.
+        QVERIFY2(!m_system->buildFailed, qPrintable(second.errorLines.join('\n')));
         QCOMPARE(second.titles, QStringList({"Linking hello"}));
-        QCOMPARE(HostileFiles::kindAt(path), QString(kind == "folder" ? "folder" : "file"));
+    } else {
+        // The compiler cannot write its dependency file into a folder and says so.
+        QCOMPARE(m_system->buildFailed, kind == "folder");
+        if (kind != "folder")
+            QCOMPARE(second.titles, QStringList({"Compiling main.c", "Linking hello"}));
     }
 }
 

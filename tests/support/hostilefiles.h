@@ -12,7 +12,6 @@
 #include <QList>
 #include <QPair>
 #include <QString>
-#include <QTest>
 
 #include <atomic>
 #include <chrono>
