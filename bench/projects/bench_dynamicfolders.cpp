@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <climits>
 #include <cstdio>
 
 namespace {
@@ -162,6 +163,10 @@ BENCHMARK(BM_FindFlat)->UseManualTime()->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
+    // The fill's limits (a folder that names a whole file system) lie below these trees: both
+    // sides walk all of them.
+    ProjectSystem::dynamicFolderEntryLimit = INT_MAX;
+    ProjectSystem::dynamicFolderListingLimit = INT_MAX;
     // Made and read once before timing: neither side pays for the files just written.
     for (const bool flat : {false, true}) {
         const QString root = makeTree(flat);

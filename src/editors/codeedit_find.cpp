@@ -56,7 +56,9 @@ public:
             return !(m_dialog && m_dialog->cancelled);
         m_nextLook = now + 40;
         if (!m_dialog) {
-            if (now < CodeEdit::longSearchDelay)
+            // A popup (the find bar) holds the keyboard and would close under a dialog: the
+            // search then runs to its end as it is.
+            if (now < CodeEdit::longSearchDelay || QApplication::activePopupWidget())
                 return true;
             QWidget *parent = QApplication::activeModalWidget();
             m_dialog = std::make_unique<AmbrelProgressDialog>(

@@ -215,6 +215,14 @@ bool AmbrelWindow::openSolution(const QString &file, bool keepEditors)
             // The solution just loaded has its package requirements checked once.
             invalidatePackageDependencies();
             checkPackageDependencies();
+            // A dynamic folder whose fill stopped at its limit is named in the status bar too,
+            // not only in the load's log.
+            for (ProjectElement *folder :
+                 system ? system->dynamicFolders : QList<ProjectElement *>()) {
+                const QString limited = system->dynamicFolderLimitMessage(folder);
+                if (!limited.isEmpty())
+                    showMessage(limited);
+            }
         } else {
             const QStringList reasons = progress.messages();
             reportError(reasons.isEmpty()

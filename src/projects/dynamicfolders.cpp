@@ -223,6 +223,21 @@ struct ProjectSystem::Population
     qint64 firstEntries = 0;
     qint64 repeatedEntries = 0;
     bool limitReported = false;
+    // The elements made or reused so far, of at most dynamicFolderEntryLimit, and the
+    // directory entries listed; full once the fill stopped at a limit.
+    qint64 elements = 0;
+    qint64 listed = 0;
+    bool full = false;
+
+    // Whether one more element may be made: the fill stops at the limits.
+    bool room()
+    {
+        if (elements < ProjectSystem::dynamicFolderEntryLimit
+            && listed < ProjectSystem::dynamicFolderListingLimit)
+            return true;
+        full = true;
+        return false;
+    }
 
     // Whether one more entry may be added: always, except inside a directory walked before
     // once the bound for those is reached.
@@ -260,6 +275,7 @@ void ProjectSystem::populate(Population &population,
     }
     const std::vector<FolderWalk::ListedEntry> entries
             = FolderWalk::listDirectory(directory.get(), population.recurse);
+    population.listed += qint64(entries.size());
     if (entries.empty())
         return;
 
@@ -278,6 +294,8 @@ void ProjectSystem::populate(Population &population,
 
     const QString prefix = written + QLatin1Char('/');
     for (const FolderWalk::ListedEntry &entry : entries) {
+        if (!population.room())
+            return;
         if (entry.directory) {
             if (population.excludes.matches(entry.name) || depth >= FolderWalk::maximumDepth)
                 continue;
@@ -306,6 +324,7 @@ void ProjectSystem::populate(Population &population,
             folder->setCanModify(false);
             folder->setProperty(population.sourceName, writtenPath);
             folder->setModified(true);
+            ++population.elements;
             if (walk) {
                 population.walked.insert(identity);
                 population.ancestors.append(identity);
@@ -320,6 +339,7 @@ void ProjectSystem::populate(Population &population,
             if (population.excludes.matches(entry.name) || !population.takeEntry())
                 continue;
             addFile(element, prefix + entry.name)->setCanModify(false);
+            ++population.elements;
         }
     }
 }
@@ -359,7 +379,12 @@ void ProjectSystem::populateDirectory(ProjectElement *element,
                           recurse,
                           {identity},
                           {identity}};
+    population.elements = m_fillElements;
+    population.listed = m_fillListed;
     populate(population, element, descriptor, writtenDirectory, 0);
+    m_fillElements = population.elements;
+    m_fillListed = population.listed;
+    m_fillStopped = m_fillStopped || population.full;
 }
 
 namespace {
@@ -526,11 +551,33 @@ void ProjectSystem::refillDynamicFolder(ProjectElement *folder, bool replaceCont
         m_setAsideSettings[folder] = std::move(aside);
 }
 
+int ProjectSystem::dynamicFolderEntryLimit = 50000;
+int ProjectSystem::dynamicFolderListingLimit = 1000000;
+
+QString ProjectSystem::dynamicFolderLimitMessage(ProjectElement *folder) const
+{
+    if (!folder || !m_limitedFolders.contains(folder))
+        return QString();
+    return QStringLiteral("The dynamic folder \"%1\" was filled only in part: a fill stops "
+                          "after %2 files and folders or %3 directory entries.")
+            .arg(folder->displayName())
+            .arg(dynamicFolderEntryLimit)
+            .arg(dynamicFolderListingLimit);
+}
+
 void ProjectSystem::fillDynamicFolder(ProjectElement *folder)
 {
+    m_fillElements = 0;
+    m_fillListed = 0;
+    m_fillStopped = false;
     const QStringList sources = folder->property(dynamicFolderSourceClass->name())
                                         .split(QLatin1Char(';'), Qt::SkipEmptyParts);
     for (const QString &source : sources) {
+        if (m_fillElements >= dynamicFolderEntryLimit
+            || m_fillListed >= dynamicFolderListingLimit) {
+            m_fillStopped = true;
+            break;
+        }
         // Project macros are not available here: the folder's files resolve them later.
         QString directory = MacroExpander::instance()->expand(source, {}, true, true);
         if (QDir::isRelativePath(directory)) {
@@ -551,6 +598,19 @@ void ProjectSystem::fillDynamicFolder(ProjectElement *folder)
                               patternList(folder, dynamicFolderExcludeClass));
         } else if (info.exists()) {
             addFile(folder, directory)->setCanModify(false);
+            ++m_fillElements;
         }
+    }
+    if (m_fillStopped) {
+        m_limitedFolders.insert(folder);
+        if (traceLevelMask & 2)
+            traceMessage("warning",
+                         1,
+                         "dynamic folder: the fill stopped after %lld elements and %lld "
+                         "directory entries",
+                         static_cast<long long>(m_fillElements),
+                         static_cast<long long>(m_fillListed));
+    } else {
+        m_limitedFolders.remove(folder);
     }
 }

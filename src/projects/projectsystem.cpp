@@ -103,6 +103,7 @@ void ProjectSystem::forgetSolution()
     dynamicFolders.clear();
     changeHistory.clear();
     m_setAsideSettings.clear();
+    m_limitedFolders.clear();
     loadChain.clear();
     replacedImports.clear();
     solutionEnvironment.clear();

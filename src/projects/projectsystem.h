@@ -310,6 +310,16 @@ public:
     // configurations below a file or folder element) pass to the new elements of the same
     // files and directories.
     void populateDynamicFolder(ProjectElement *folder);
+    // A fill of a dynamic folder stops once it has made this many file and folder elements,
+    // so that a folder that names a whole file system (or any very large tree) cannot hold up
+    // the program; the folder then shows what the fill found first. Tests lower it.
+    static int dynamicFolderEntryLimit;
+    // It also stops once it has looked at this many directory entries, which a fill whose
+    // filter keeps few of them reaches first. Tests lower it.
+    static int dynamicFolderListingLimit;
+    // The message that names a folder whose last fill stopped at that limit; empty when its
+    // last fill was complete (or it was never filled).
+    QString dynamicFolderLimitMessage(ProjectElement *folder) const;
     // The file and folder elements below a dynamic folder, at any depth, that hold
     // configurations of their own: what the solution file keeps of the folder's contents.
     static QList<ProjectElement *> dynamicFolderSettingHolders(ProjectElement *folder);
@@ -588,4 +598,10 @@ private:
     std::map<const ProjectElement *,
              std::vector<std::pair<QString, std::unique_ptr<ProjectElement>>>>
             m_setAsideSettings;
+    // The dynamic folders whose last fill stopped at dynamicFolderEntryLimit; the elements the
+    // fill under way has made, over all of its sources, and whether it stopped.
+    QSet<const ProjectElement *> m_limitedFolders;
+    qint64 m_fillElements = 0;
+    qint64 m_fillListed = 0;
+    bool m_fillStopped = false;
 };

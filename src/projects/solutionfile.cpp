@@ -1068,6 +1068,9 @@ void ProjectSystem::openSolution(const QString &filePath,
             {
                 GroupGuard group(progress, text, 3);
                 populateDynamicFolder(folder);
+                const QString limited = dynamicFolderLimitMessage(folder);
+                if (progress && !limited.isEmpty())
+                    progress->reportMessage(limited);
             }
             if (progress)
                 progress->setProgress(++done, int(folders.size()));

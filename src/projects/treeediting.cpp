@@ -166,6 +166,7 @@ void ProjectSystem::forgetSubtree(ProjectElement *element)
         else
             ++it;
     }
+    m_limitedFolders.subtract(gone);
     const auto inSubtree = [&gone](ProjectElement *listed) {
         return gone.contains(listed);
     };

@@ -1,6 +1,7 @@
 #include "projecttree.h"
 #include "testregistry.h"
 
+#include "projects/elementwalk.h"
 #include "projects/macroexpander.h"
 #include "projects/standardprojectsystem.h"
 #include "properties/propertyclass.h"
@@ -38,6 +39,8 @@ private slots:
     void linkAndRealFolderBothShown();
     void linksCannotMultiplyTheWalk();
     void unreadableAndOddEntries();
+    void aFillStopsAtItsLimitsAndSaysSo_data();
+    void aFillStopsAtItsLimitsAndSaysSo();
 
 private:
     QString dir(const QString &relative) const { return m_dir->filePath(relative); }
@@ -70,6 +73,8 @@ void tst_DynamicFolders::init()
 
 void tst_DynamicFolders::cleanup()
 {
+    ProjectSystem::dynamicFolderEntryLimit = 50000;
+    ProjectSystem::dynamicFolderListingLimit = 1000000;
     m_system.reset();
     m_dir.reset();
 }
@@ -305,6 +310,66 @@ void tst_DynamicFolders::unreadableAndOddEntries()
     // Running as root reads the locked directory all the same.
     const QString locked = ::geteuid() == 0 ? "[locked](odd/locked/inside.c)" : "[locked]()";
     QCOMPARE(outline(folder), QString("odd/linked.c " + locked + " odd/plain.c"));
+}
+
+void tst_DynamicFolders::aFillStopsAtItsLimitsAndSaysSo_data()
+{
+    QTest::addColumn<int>("entryLimit");
+    QTest::addColumn<int>("listingLimit");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<bool>("stopped");
+
+    // The tree: a/ with 20 files, b/ with 20 files, and one.h at the top, listed in that
+    // order; the folder names both a/.. as written and a single file after it.
+    QTest::newRow("within both") << 1000 << 1000 << QString() << 44 << false;
+    // a, its 20 files, b and 4 of its files.
+    QTest::newRow("files and folders made") << 26 << 1000 << QString() << 26 << true;
+    // The filter keeps only one.h, but the walk has looked at 43 entries before it gets
+    // there: only the folders a and b are made (a folder is shown without a kept file).
+    QTest::newRow("entries looked at") << 1000 << 30 << QString("*.h") << 2 << true;
+}
+
+void tst_DynamicFolders::aFillStopsAtItsLimitsAndSaysSo()
+{
+    QFETCH(int, entryLimit);
+    QFETCH(int, listingLimit);
+    QFETCH(QString, filter);
+    QFETCH(int, shown);
+    QFETCH(bool, stopped);
+    for (int i = 0; i < 20; ++i) {
+        touch(QString("tree/a/%1.c").arg(i, 2, 10, QChar('0')));
+        touch(QString("tree/b/%1.c").arg(i, 2, 10, QChar('0')));
+    }
+    touch("tree/one.h");
+    touch("single.h");
+    ProjectSystem::dynamicFolderEntryLimit = entryLimit;
+    ProjectSystem::dynamicFolderListingLimit = listingLimit;
+    ProjectElement *folder = dynamicFolder("tree;single.h", filter, true);
+    m_system->populateDynamicFolder(folder);
+    int elements = 0;
+    walkElements(folder, [&](ProjectElement *below) {
+        elements += below != folder && (below->isFile() || below->isFolder());
+        return true;
+    });
+    QCOMPARE(elements, shown);
+    const QString message = m_system->dynamicFolderLimitMessage(folder);
+    QCOMPARE(!message.isEmpty(), stopped);
+    if (stopped) {
+        QVERIFY2(message.startsWith("The dynamic folder \"Dynamic\" was filled only in part"),
+                 qPrintable(message));
+        // The walk stopped at once: the single file named after the tree is not there.
+        QVERIFY(!outline(folder).contains("single.h"));
+    } else {
+        QVERIFY(outline(folder).endsWith(dir("single.h")));
+    }
+
+    // Filled again within the limits, the folder is whole and the message goes.
+    ProjectSystem::dynamicFolderEntryLimit = 1000;
+    ProjectSystem::dynamicFolderListingLimit = 1000;
+    m_system->populateDynamicFolder(folder);
+    QVERIFY(m_system->dynamicFolderLimitMessage(folder).isEmpty());
+    QVERIFY(outline(folder).contains("tree/b/19.c") || !filter.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_DynamicFolders)

@@ -108,6 +108,7 @@ private slots:
     void packagingKeepsMembersInsideTheFolder();
     void packagingRefusesNamesTheArchiveCannotHold();
     void openRunsTheStepsInOrder();
+    void aDynamicFolderCutShortIsNamedWhenTheSolutionOpens();
     void openRefusesAnotherTarget();
     void fileSettingsInDynamicFoldersAreKept();
     void folderSettingsInDynamicFoldersAreKept();
@@ -147,6 +148,7 @@ void tst_SolutionFile::init()
 
 void tst_SolutionFile::cleanup()
 {
+    ProjectSystem::dynamicFolderEntryLimit = 50000;
     setSolutionConsent(nullptr);
     m_system.reset();
     m_dir.reset();
@@ -1112,6 +1114,29 @@ void tst_SolutionFile::openRunsTheStepsInOrder()
             = m_system->findFolder(m_system->findProject(m_system->solution(), "P"), "Dyn");
     QCOMPARE(folder->children().size(), 1);
     QVERIFY(!ProjectSystem::isModified(m_system->solution(), true));
+}
+
+void tst_SolutionFile::aDynamicFolderCutShortIsNamedWhenTheSolutionOpens()
+{
+    for (int i = 0; i < 12; ++i)
+        write(QString("src/f%1.c").arg(i), "int a;");
+    const QString path = write("s.qvProject",
+                               doctype
+                                       + "<solution Name='S' version='2'><project Name='P'>"
+                                         "<folder Name='Dyn' path='src'/></project></solution>");
+    ProjectSystem::dynamicFolderEntryLimit = 5;
+    RecordingProgress progress;
+    m_system->openSolution(path, nullptr, nullptr, &progress, true);
+    ProjectElement *folder
+            = m_system->findFolder(m_system->findProject(m_system->solution(), "P"), "Dyn");
+    QCOMPARE(folder->children().size(), 5);
+    QCOMPARE(progress.lines.size(), 1);
+    QVERIFY2(progress.lines.first().startsWith(
+                     "The dynamic folder \"Dyn\" was filled only in part: a fill stops after 5 "
+                     "files and folders or 1000000 directory entries."),
+             qPrintable(progress.lines.first()));
+    QCOMPARE(progress.lines.first(), m_system->dynamicFolderLimitMessage(folder));
+    ProjectSystem::dynamicFolderEntryLimit = 50000;
 }
 
 // A file that a dynamic folder shows keeps what the user set on it (Exclude From Build
