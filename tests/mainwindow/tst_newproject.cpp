@@ -156,6 +156,8 @@ private slots:
     void badNamesAndPlacesAreRefused_data();
     void badNamesAndPlacesAreRefused();
     void aProjectIsAddedToTheOpenSolution();
+    void anAddedProjectLivesWhereItsLocationSays_data();
+    void anAddedProjectLivesWhereItsLocationSays();
     void aNewFileIsListedOnceInTheProject_data();
     void aNewFileIsListedOnceInTheProject();
     void aNewFileWithoutAFolderIsMadeAtHomeByKeys();
@@ -388,6 +390,55 @@ void tst_NewProject::aProjectIsAddedToTheOpenSolution()
     }
     QVERIFY(!readBytes(m_window->solutionPath()).contains("template_name"));
     QCOMPARE(readBytes(m_window->solutionPath()).count("Name=\"lib\""), 1);
+}
+
+void tst_NewProject::anAddedProjectLivesWhereItsLocationSays_data()
+{
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<QString>("directory");
+    QTest::newRow("a folder of the solution's") << "%1/lib"
+                                                << "lib";
+    QTest::newRow("relative to the solution") << "lib"
+                                              << "lib";
+    QTest::newRow("a folder to be made") << "%1/parts/fresh"
+                                         << "parts/fresh";
+    QTest::newRow("beside the solution's folder") << "%1/../beside"
+                                                  << "../beside";
+}
+
+void tst_NewProject::anAddedProjectLivesWhereItsLocationSays()
+{
+    QFETCH(QString, location);
+    QFETCH(QString, directory);
+    const QString sources = folder(QStringLiteral("located-") + QTest::currentDataTag());
+    QVERIFY(writeFile(sources + QStringLiteral("/main.c"), "int main(void) { return 0; }\n"));
+    {
+        NewProjectAnswerer answerer(QStringLiteral("Executable"), true, "app", sources);
+        m_window->newProject();
+    }
+    QVERIFY(!m_window->solutionPath().isEmpty());
+    const QString where = QDir::cleanPath(sources + QLatin1Char('/') + directory);
+    if (directory != QLatin1String("parts/fresh")) {
+        QVERIFY(writeFile(where + QStringLiteral("/mylib.c"), "int mylib(void) { return 1; }\n"));
+        QVERIFY(writeFile(where + QStringLiteral("/mylib.h"), "int mylib(void);\n"));
+    }
+    {
+        NewProjectAnswerer answerer(
+                QStringLiteral("Static Library"), false, "mylib", location.replace("%1", sources));
+        m_window->newProject();
+    }
+    ProjectSystem *system = ProjectSystem::instance();
+    ProjectElement *lib = system->findProject(system->solution(), QStringLiteral("mylib"));
+    QVERIFY(lib);
+    QCOMPARE(QDir::cleanPath(lib->projectDirectory()), where);
+    QVERIFY(QFileInfo(where).isDir());
+    // No folder named after the project is made beside the solution.
+    QVERIFY(!QFileInfo::exists(sources + QStringLiteral("/mylib")));
+    QCOMPARE(fileNames(lib),
+             directory == QLatin1String("parts/fresh") ? QStringList()
+                                                       : QStringList({"mylib.c", "mylib.h"}));
+    QVERIFY(readBytes(m_window->solutionPath())
+                    .contains("project_directory=\"" + directory.toUtf8() + '"'));
 }
 
 void tst_NewProject::aNewFileIsListedOnceInTheProject_data()
