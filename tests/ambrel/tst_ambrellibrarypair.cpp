@@ -334,7 +334,7 @@ void tst_AmbrelLibraryPair::aLibraryAndItsProgram()
                         build = action;
                 }
                 QVERIFY2(build && build->isEnabled(), "no Build mylib in the row's menu");
-                AmbrelRun::keepScreenshot(display(), QStringLiteral("librarypair-rowmenu"));
+                AmbrelRun::keepScreenshot(display(), QStringLiteral("librarypair-rowmenu"), menu);
                 QVERIFY(clickAt(menu->mapToGlobal(menu->actionGeometry(build).center())));
             }));
     QVERIFY2(waitForBuild(), qPrintable(logText()));
