@@ -115,6 +115,9 @@ NewProjectDialog::NewProjectDialog(QWidget *parent,
     setNextEnabled(m_templatePage, false);
 
     connect(m_nameEdit, &QLineEdit::textEdited, this, [this]() { m_nameEdited = true; });
+    // A project added to the solution goes, unless the user chose, into a folder named after
+    // it: the field shows the folder the name makes.
+    connect(m_nameEdit, &QLineEdit::textChanged, this, [this]() { proposeProjectFolder(); });
     connect(m_locationEdit, &QLineEdit::textEdited, this, [this]() { m_locationEdited = true; });
     connect(m_searchBox->lineEdit,
             &QLineEdit::textChanged,
@@ -265,6 +268,7 @@ void NewProjectDialog::projectCurrentChanged()
         }
         m_locationEdit->setText(QDir::cleanPath(directory + QLatin1Char('/') + m_nameEdit->text()));
     }
+    proposeProjectFolder();
     const bool withOptions = entry && entry->options;
     setAppropriate(m_optionsPage, withOptions);
     setNameAndLocationButtons(m_backEnabled, withOptions, entry && !withOptions);
@@ -301,8 +305,19 @@ void NewProjectDialog::newSolutionButtonClicked()
 void NewProjectDialog::addToSolutionButtonClicked()
 {
     m_newSolution = false;
+    proposeProjectFolder();
     setNameAndLocationButtons(true, m_nextEnabled, m_finishEnabled);
     next();
+}
+
+void NewProjectDialog::proposeProjectFolder()
+{
+    if (m_newSolution || m_locationEdited || !m_solution)
+        return;
+    m_solution->resolvePath(QStringLiteral("Common"));
+    const QString directory = QFileInfo(m_solution->resolvedPath().toString()).absolutePath();
+    m_locationEdit->setText(
+            QDir::cleanPath(directory + QLatin1Char('/') + m_nameEdit->text().trimmed()));
 }
 
 void NewProjectDialog::searchStringChanged(const QString &text)

@@ -66,6 +66,8 @@ private:
     QString groupName(const ProjectTemplateEntry &entry) const;
     void addRow(const QString &group, int index, const QString &searchText);
     void setNameAndLocationButtons(bool back, bool next, bool finish);
+    // Added to the solution, an unedited location is the solution's folder and the name.
+    void proposeProjectFolder();
 
     QList<ProjectTemplateEntry> m_entries;
     QHash<NewProjectItem *, int> m_rows;

@@ -4,6 +4,7 @@
 #include "widgets/ambrellistview.h"
 #include "widgets/ambrellistviewitem.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -33,6 +34,11 @@ ProjectDependencyEditor::ProjectDependencyEditor(QWidget *parent)
             QOverload<Q3ListViewItem *>::of(&Q3ListView::doubleClicked),
             this,
             &ProjectDependencyEditor::doubleClicked);
+    // A click on a row's box ticks it as any check box does.
+    connect(m_listView,
+            &AmbrelListView::checkboxClicked,
+            this,
+            &ProjectDependencyEditor::checkBoxClicked);
     connect(m_listView, &Q3ListView::currentChanged, this, &ProjectDependencyEditor::updateButtons);
     connect(m_listView,
             QOverload<>::of(&Q3ListView::selectionChanged),
@@ -108,6 +114,23 @@ void ProjectDependencyEditor::buildLater()
 }
 
 void ProjectDependencyEditor::doubleClicked(Q3ListViewItem *item)
+{
+    // The first click of a double click on the box has ticked the row already.
+    const bool onTheBox = item && item == m_boxClicked && m_boxClickTime.isValid()
+                          && m_boxClickTime.elapsed() <= QApplication::doubleClickInterval();
+    m_boxClicked = nullptr;
+    if (!onTheBox)
+        toggle(item);
+}
+
+void ProjectDependencyEditor::checkBoxClicked(Q3ListViewItem *item)
+{
+    m_boxClicked = item;
+    m_boxClickTime.start();
+    toggle(item);
+}
+
+void ProjectDependencyEditor::toggle(Q3ListViewItem *item)
 {
     auto *row = static_cast<AmbrelListViewItem *>(item);
     if (!row || !row->checkable)

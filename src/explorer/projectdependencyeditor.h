@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QStringList>
 #include <QWidget>
 
@@ -33,13 +34,20 @@ public slots:
     void buildEarlier();
     void buildLater();
     void doubleClicked(Q3ListViewItem *item);
+    void checkBoxClicked(Q3ListViewItem *item);
     void updateButtons();
 
 private:
     void move(int step);
+    // Inverts the tick of a row that shows a check mark.
+    void toggle(Q3ListViewItem *item);
 
     AmbrelListView *m_listView = nullptr;
     QPushButton *m_earlier = nullptr;
     QPushButton *m_later = nullptr;
     int m_rows = 0;
+    // The row whose box the last click ticked, and when: the double click it may start does
+    // not tick the row back.
+    Q3ListViewItem *m_boxClicked = nullptr;
+    QElapsedTimer m_boxClickTime;
 };

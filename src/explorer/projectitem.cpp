@@ -154,6 +154,26 @@ bool hasOwnOptions(ProjectElement *element)
     return false;
 }
 
+// The configurations, other than "Common", in which the element itself leaves itself out of
+// the build; none when it is left out in "Common", in every build, where its grey row says so.
+QStringList ownExcludingConfigurations(ProjectElement *element)
+{
+    ProjectSystem *system = ProjectSystem::instance();
+    QStringList names;
+    if (!system || !element || !system->excludeFromBuildClass)
+        return names;
+    const QString property = system->excludeFromBuildClass->name();
+    for (ProjectElement *child : element->children()) {
+        if (!child->isConfiguration() || child->property(property) != QLatin1String("Yes"))
+            continue;
+        const QString name = child->displayName();
+        if (name == QLatin1String("Common"))
+            return QStringList();
+        names << name;
+    }
+    return names;
+}
+
 const QPixmap *decoratedPixmap(const QPixmap *base, bool red, bool purple, bool disabled, bool lock)
 {
     if (!base || !(red || purple || disabled || lock))
@@ -334,6 +354,9 @@ void ProjectItem::updateText()
 
 void ProjectItem::startRename(int column)
 {
+    ProjectWindow *explorer = m_projectListView ? m_projectListView->explorer() : nullptr;
+    if (explorer && !explorer->isRenamingByCommand())
+        return;
     if (column == 0 && m_element && (m_kind == SolutionRow || m_kind == ProjectRow))
         setText(0, m_element->displayName());
     AmbrelListViewItem::startRename(column);
@@ -862,17 +885,23 @@ QString ProjectItem::badgeText(int column, int index) const
             = (m_kind == FolderRow || m_kind == FileRow) && options.showModifiedOptions
               && Service<ExplorerServices::ProjectQueries>::get().isBuildable(m_element)
               && hasOwnOptions(m_element);
+    QStringList parts;
     if (m_kind == FolderRow && options.showFolderFileCount) {
         const int files = ProjectSystem::countFiles(m_element);
-        QString text = files == 0 ? QString()
-                                  : (files == 1 ? QStringLiteral("1 file")
-                                                : QStringLiteral("%1 files").arg(files));
-        if (modifiedOptions)
-            text = text.isEmpty() ? QStringLiteral("modified options")
-                                  : text + QStringLiteral(", modified options");
-        return text;
+        if (files > 0)
+            parts << (files == 1 ? QStringLiteral("1 file")
+                                 : QStringLiteral("%1 files").arg(files));
     }
-    return modifiedOptions ? QStringLiteral("modified options") : QString();
+    if (modifiedOptions)
+        parts << QStringLiteral("modified options");
+    // A row left out of some builds only says which: its look follows the active
+    // configuration alone.
+    if (m_kind == ProjectRow || m_kind == FolderRow || m_kind == FileRow) {
+        const QStringList excluding = ownExcludingConfigurations(m_element);
+        if (!excluding.isEmpty())
+            parts << QStringLiteral("excluded in ") + excluding.join(QStringLiteral(", "));
+    }
+    return parts.join(QStringLiteral(", "));
 }
 
 void ProjectItem::paintCell(

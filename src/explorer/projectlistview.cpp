@@ -6,7 +6,9 @@
 #include "foundation/service.h"
 
 #include <QDropEvent>
+#include <QEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QUrl>
 
@@ -47,6 +49,37 @@ void ProjectListView::resumeSorting()
         return;
     if (--m_suspensions == 0)
         setSorting(m_savedColumn, m_savedAscending);
+}
+
+namespace {
+
+bool isRenameKey(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_F2
+           && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+} // namespace
+
+bool ProjectListView::event(QEvent *event)
+{
+    // The key is the view's before any shortcut of the window takes it.
+    if (event->type() == QEvent::ShortcutOverride && isRenameKey(static_cast<QKeyEvent *>(event))) {
+        event->accept();
+        return true;
+    }
+    return AmbrelListView::event(event);
+}
+
+void ProjectListView::keyPressEvent(QKeyEvent *event)
+{
+    if (isRenameKey(event)) {
+        event->accept();
+        if (m_explorer && m_explorer->canRename())
+            m_explorer->rename();
+        return;
+    }
+    AmbrelListView::keyPressEvent(event);
 }
 
 Q3DragObject *ProjectListView::dragObject()

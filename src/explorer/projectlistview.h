@@ -31,6 +31,10 @@ public slots:
 protected:
     // Dragging a row: the explorer moves the selected row where it is dropped.
     Q3DragObject *dragObject() override;
+    // F2 renames the current row, as in every item view, while the explorer has the focus;
+    // elsewhere the key keeps its meaning in the environment.
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     ProjectWindow *m_explorer;

@@ -11,6 +11,7 @@
 #include "foundation/service.h"
 #include "output/sourcecontrol/pendingchangeswindow.h"
 #include "output/sourcecontrol/sourcecontrol.h"
+#include "projects/elementwalk.h"
 #include "projects/projectelement.h"
 #include "projects/projectpropertyvalue.h"
 #include "projects/projectqueries.h"
@@ -403,6 +404,32 @@ void ProjectWindow::reloadDynamicFolderRows(ProjectItem *folder,
     buildFolderContentRows(folder);
     refresh(true);
     listView->resumeSorting();
+}
+
+void ProjectWindow::refillDynamicFolders(ProjectElement *element)
+{
+    ProjectSystem *system = ProjectSystem::instance();
+    if (!system || !element)
+        return;
+    // Paths below the element are read again from its new directory.
+    system->invalidatePaths(element);
+    // The dynamic folders at or below it; what one lists is made by its own fill.
+    QList<ProjectElement *> folders;
+    walkElements(element, [&](ProjectElement *below) {
+        if (below->isFolder() && system->isDynamicFolder(below)) {
+            folders << below;
+            return false;
+        }
+        return below == element || below->isSolution() || below->isProject() || below->isFolder();
+    });
+    for (ProjectElement *folder : qAsConst(folders)) {
+        QString source;
+        QString filter;
+        QString exclude;
+        bool recurse = false;
+        if (system->dynamicFolderSettings(folder, source, filter, recurse, exclude))
+            reloadDynamicFolderRows(itemOf(folder), source, filter, recurse, exclude);
+    }
 }
 
 void ProjectWindow::clearExplorer()

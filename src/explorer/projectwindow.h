@@ -77,6 +77,9 @@ public:
                                  const QString &filter,
                                  bool recurse,
                                  const QString &exclude);
+    // Fills every dynamic folder at or below the element again from disk, with its own
+    // settings: after the folders they read from have moved (a new project directory).
+    void refillDynamicFolders(ProjectElement *element);
     // Rows for the project system's loaded solution, in place of whatever was shown.
     void showSolution();
     // Empties the explorer and closes the solution.
@@ -142,6 +145,9 @@ public:
     bool canCopy() const;
     bool canDelete() const;
     bool canRename() const;
+    // Whether the Rename command (or its key) is starting the rename: a click on the selected
+    // row starts none, so that keys meant for the next command never land in a row's name.
+    bool isRenamingByCommand() const { return m_renameByCommand; }
     bool canPaste() const;
     bool canUndo() const { return !undoList.isEmpty(); }
     bool canRedo() const { return !redoList.isEmpty(); }
@@ -444,6 +450,7 @@ protected:
     virtual void refreshItemSourceControl(ProjectItem *item);
 
 private:
+    bool m_renameByCommand = false;
     void processQueue(QLinkedList<ProjectItem *> &queue, bool priority, qint64 startedAt);
     void dropFromQueues(ProjectItem *item);
     void updateFileTexts(ProjectItem *item);

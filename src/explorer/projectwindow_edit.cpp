@@ -406,8 +406,12 @@ void ProjectWindow::removePropertyItem(ProjectItem *item)
 
 void ProjectWindow::rename()
 {
-    if (ProjectItem *item = selectedItem())
-        item->startRename(0);
+    ProjectItem *item = selectedItem();
+    if (!item)
+        return;
+    m_renameByCommand = true;
+    item->startRename(0);
+    m_renameByCommand = false;
 }
 
 void ProjectWindow::itemRenamed(Q3ListViewItem *renamed, int column)

@@ -241,6 +241,22 @@ void ProjectWindow::focusProperties()
     ExplorerMainWindow &explorerWindow = Service<ExplorerMainWindow>::get();
     const QDateTime started = QDateTime::currentDateTime();
     PropertyListDialog dialog(mainWindow.window(), element, activeConfiguration());
+    // The elements whose project directory the dialog changed: the sources their folders list
+    // are those of the new folder once the change is taken.
+    const auto movedElements = [system, &started]() {
+        QList<ProjectElement *> moved;
+        for (const PropertyChange &change : qAsConst(system->changeHistory)) {
+            if (change.time >= started && change.propertyClass
+                && change.propertyClass == system->projectDirectoryClass
+                && !moved.contains(change.element))
+                moved << change.element;
+        }
+        return moved;
+    };
+    const auto refillMoved = [this, &movedElements]() {
+        for (ProjectElement *moved : movedElements())
+            refillDynamicFolders(moved);
+    };
     if (dialog.exec() != QDialog::Accepted) {
         if (system->changeHistory.isEmpty() || system->changeHistory.first().time < started)
             return;
@@ -254,13 +270,21 @@ void ProjectWindow::focusProperties()
                 AmbrelDialog::No | AmbrelDialog::Default | AmbrelDialog::Escape,
                 0,
                 environmentOption(EnvironmentOption::ExplorerConfirmForgetChanges));
-        if ((answer & 0xFF) != AmbrelDialog::Yes)
+        if ((answer & 0xFF) != AmbrelDialog::Yes) {
+            refillMoved();
             return;
+        }
         system->revertPropertyChanges(started);
+        // The element may have gone with a refresh while the dialog ran.
+        setRefreshFlags(itemOf(element), ProjectItem::RefreshOptions);
+        explorerWindow.checkPackageDependencies();
+        return;
     }
     // The element may have gone with a refresh while the dialog ran.
     setRefreshFlags(itemOf(element), ProjectItem::RefreshOptions);
     explorerWindow.checkPackageDependencies();
+    // Last: filling the folders again may take the element's own row.
+    refillMoved();
 }
 
 void ProjectWindow::nextProperty()

@@ -995,6 +995,8 @@ private:
     // The explorer's context menu for the row: the commands that apply to its kind, enabled as
     // they are for that row. Nothing for a row that stands for no element.
     void explorerContextMenu(Q3ListViewItem *item, const QPoint &point);
+    // The dependencies dialog of the project: the projects it needs built first.
+    void editDependenciesOf(ProjectElement *project);
     ProjectItem *projectCommandRow(bool selection) const;
     // The commands on documents, windows, pages and favourites are off while they have
     // nothing to act on.
@@ -1011,8 +1013,12 @@ private:
     QPrinter *printer();
     HelpCommands *helpCommands();
     // Adds a project made from the template to the open solution, saves and opens it again.
-    void
-    addTemplatedProject(ProjectElement *solution, const QString &name, const QString &templateName);
+    // The project's folder is the location (relative to the solution's folder), else a folder
+    // named after the project beside the solution's file.
+    void addTemplatedProject(ProjectElement *solution,
+                             const QString &name,
+                             const QString &templateName,
+                             const QString &location);
     // Whether the file can be read; when not, the reason is reported.
     bool isReadableOrReported(const Path &file);
     // Outside a debug session: the built program's static disassembly, at the address.

@@ -227,7 +227,7 @@ void AmbrelWindow::newProject()
     else if (newSolution && typedLocation.isEmpty())
         error = QStringLiteral("Choose the folder the solution goes in.");
     if (error.isEmpty() && !newSolution) {
-        addTemplatedProject(solution, name, entry->templateName);
+        addTemplatedProject(solution, name, entry->templateName, typedLocation);
         return;
     }
     const QString location = QDir(typedLocation).absolutePath();
@@ -258,27 +258,35 @@ void AmbrelWindow::newProject()
 
 void AmbrelWindow::addTemplatedProject(ProjectElement *solution,
                                        const QString &name,
-                                       const QString &templateName)
+                                       const QString &templateName,
+                                       const QString &location)
 {
     ProjectSystem *system = ProjectSystem::instance();
     if (!system || system->findProject(solution, name)) {
         reportError(QStringLiteral("The solution already has a project named %1.").arg(name));
         return;
     }
-    // The project's sources go in a folder of its own beside the solution: the solution's folder
-    // holds the other projects' sources too. The project is made from its template as the
-    // solution opens again, as any templated project of a solution file is.
-    const QString folder = QFileInfo(m_solutionPath).absoluteDir().filePath(name);
-    if (!QDir().mkpath(folder)) {
+    // The project lives where the user chose; without a choice in a folder of its own beside
+    // the solution, whose folder holds the other projects' sources too. The project is made
+    // from its template as the solution opens again, as any templated project of a solution
+    // file is, and lists the sources it finds in its folder.
+    const QDir solutionFolder = QFileInfo(m_solutionPath).absoluteDir();
+    const QString folder = QDir::cleanPath(
+            solutionFolder.absoluteFilePath(location.isEmpty() ? name : location));
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
         reportError(QStringLiteral("The folder %1 cannot be made.").arg(folder));
         return;
     }
+    // Kept relative, so that the solution's folder can move with its projects.
+    QString directory = solutionFolder.relativeFilePath(folder);
+    if (directory.isEmpty())
+        directory = QStringLiteral(".");
     auto *project = new ProjectElement("project");
     project->setProperty(QStringLiteral("Name"), name);
     project->setProperty(QStringLiteral("template_name"), templateName);
     auto *common = new ProjectElement("configuration");
     common->setProperty(QStringLiteral("Name"), QStringLiteral("Common"));
-    common->setProperty(QStringLiteral("project_directory"), name);
+    common->setProperty(QStringLiteral("project_directory"), directory);
     project->addChild(common);
     solution->addChild(project);
     project->setModified(true);

@@ -18,10 +18,12 @@
 #include "properties/ambrelaction.h"
 #include "widgets/ambrelpopupmenu.h"
 
+#include <QAction>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMenu>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -87,6 +89,14 @@ void AmbrelWindow::explorerContextMenu(Q3ListViewItem *item, const QPoint &point
         list->setSelected(row, true);
     list->setFocus(Qt::PopupFocusReason);
     updateGUI(list);
+    // The row's own project: its Build and its dependencies are those of the row, and the
+    // entry names the project it builds.
+    ProjectElement *rowProject = row->element()->isProject() ? row->element() : nullptr;
+    if (auto *buildRow = qobject_cast<AmbrelAction *>(
+                actionDictionary().find(QStringLiteral("Build Selection")))) {
+        buildRow->setTextArgument(rowProject ? rowProject->displayName() : QString());
+        buildRow->setEnabled(rowProject && !isBuilding() && m_state == 0);
+    }
     const auto shown = [](const QString &name) -> Q3Action * {
         auto *action = qobject_cast<Q3Action *>(actionDictionary().find(name));
         return action && action->isVisible() ? action : nullptr;
@@ -114,12 +124,22 @@ void AmbrelWindow::explorerContextMenu(Q3ListViewItem *item, const QPoint &point
             menu.insertItem(tr("Source Co&ntrol"), operations);
             continue;
         }
-        if (Q3Action *action = shown(name)) {
-            if (separator)
-                menu.addSeparator();
-            separator = false;
-            action->addTo(&menu);
+        Q3Action *action = shown(name);
+        if (!action)
+            continue;
+        if (separator)
+            menu.addSeparator();
+        separator = false;
+        if (name == QLatin1String("Project Dependencies") && rowProject) {
+            // The shared command edits the active project's; on a row, the row's.
+            QAction *entry = menu.QMenu::addAction(action->menuText());
+            entry->setEnabled(action->isEnabled());
+            connect(entry, &QAction::triggered, this, [this, rowProject]() {
+                editDependenciesOf(rowProject);
+            });
+            continue;
         }
+        action->addTo(&menu);
     }
     if (!menu.actions().isEmpty())
         menu.exec(point);
@@ -214,9 +234,13 @@ void AmbrelWindow::editProjectConfigurations()
 
 void AmbrelWindow::editProjectDependencies()
 {
-    ProjectSystem *system = ProjectSystem::instance();
     ProjectWindow *explorer = ProjectWindow::instance();
-    ProjectElement *project = explorer ? explorer->getActiveProject() : nullptr;
+    editDependenciesOf(explorer ? explorer->getActiveProject() : nullptr);
+}
+
+void AmbrelWindow::editDependenciesOf(ProjectElement *project)
+{
+    ProjectSystem *system = ProjectSystem::instance();
     ProjectElement *solution = project ? project->nearestSolution() : nullptr;
     if (!system || !solution || !system->projectDependenciesClass)
         return;
@@ -229,8 +253,9 @@ void AmbrelWindow::editProjectDependencies()
         if (child->isProject() && child != project && !before.contains(name))
             others << name;
     }
+    const QString projectName = project->displayName();
     QDialog dialog(this);
-    dialog.setWindowTitle(tr("Project Dependencies - %1").arg(project->displayName()));
+    dialog.setWindowTitle(tr("Project Dependencies - %1").arg(projectName));
     auto *layout = new QVBoxLayout(&dialog);
     auto *editor = new ProjectDependencyEditor(&dialog);
     for (const QString &name : before)
@@ -247,7 +272,8 @@ void AmbrelWindow::editProjectDependencies()
         return;
     const QStringList after = editor->tickedNames();
     // The project may have gone while the dialog ran (a reload, a closed solution).
-    if (after == before || explorer->getActiveProject() != project)
+    if (after == before || !system->hasSolution()
+        || system->findProject(system->solution(), projectName) != project)
         return;
     if (after.isEmpty())
         system->removeProperty(project, system->projectDependenciesClass, common);

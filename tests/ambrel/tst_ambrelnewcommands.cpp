@@ -248,8 +248,9 @@ void tst_AmbrelNewCommands::fromANewFileToAProjectAndItsSession()
     QVERIFY(editor);
 
     // The explorer lists the new file; it renames solutions, projects and folders in place
-    // (files keep their names there): the project's row, clicked once to make it current and
-    // once more to edit its name. Save All writes the new name.
+    // (files keep their names there): the project's row, clicked to make it current, then F2,
+    // the rename key, to edit its name (a second click starts no rename). Save All writes the
+    // new name.
     QTRY_VERIFY(AmbrelRun::findRow(explorer->listView->firstChild(), "main.c"));
     Q3ListViewItem *row = AmbrelRun::findRow(explorer->listView->firstChild(),
                                              QString::fromUtf8("Project ‘blinker’"));
@@ -262,6 +263,9 @@ void tst_AmbrelNewCommands::fromANewFileToAProjectAndItsSession()
     QTRY_COMPARE(explorer->listView->currentItem(), row);
     QTest::qWait(QApplication::doubleClickInterval() + 100);
     QVERIFY(AmbrelRun::clickAt(display(), where));
+    QTest::qWait(2 * QApplication::doubleClickInterval());
+    QVERIFY(!(QApplication::focusWidget() && QApplication::focusWidget()->inherits("QLineEdit")));
+    QVERIFY(display().sendKeys(windowId(), {"F2"}));
     QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->inherits("QLineEdit"));
     QVERIFY(display().sendKeys(windowId(), {"ctrl+a"}));
     QVERIFY(display().typeText(windowId(), QStringLiteral("blinky")));

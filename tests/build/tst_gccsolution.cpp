@@ -36,6 +36,8 @@ private slots:
     void namesWithMakeEscapesStayUpToDate();
     void keepGoingRunsEachStepOnce_data();
     void keepGoingRunsEachStepOnce();
+    void everyProjectHasItsBlockInDependencyOrder_data();
+    void everyProjectHasItsBlockInDependencyOrder();
 
 private:
     int build(int builderCount, int flags = 0);
@@ -222,6 +224,61 @@ void tst_GccSolution::keepGoingRunsEachStepOnce()
     QVERIFY(findRow(*m_log,
                     "Build failed - continuing because 'keep going on error' has been enabled"));
     QVERIFY2(!log.contains("No such file"), qPrintable(log));
+}
+
+void tst_GccSolution::everyProjectHasItsBlockInDependencyOrder_data()
+{
+    QTest::addColumn<int>("builders");
+    QTest::addColumn<bool>("dependency");
+    QTest::newRow("one builder, the program needs the library") << 1 << true;
+    QTest::newRow("three builders, the program needs the library") << 3 << true;
+    QTest::newRow("one builder, no dependency") << 1 << false;
+    QTest::newRow("three builders, no dependency") << 3 << false;
+}
+
+// The program comes first in the solution, as when the library is added to it later: the
+// library still builds first when the program needs it, and each project shows in a block of
+// its own, completed, with its archive or its program made.
+void tst_GccSolution::everyProjectHasItsBlockInDependencyOrder()
+{
+    QFETCH(int, builders);
+    QFETCH(bool, dependency);
+    // A solution of its own in place of the shared one.
+    m_fixture.reset();
+    m_fixture = std::make_unique<SolutionFixture>();
+    SolutionFixture &fixture = *m_fixture;
+    ProjectElement *program
+            = fixture.addProject("prog", "Executable", dependency ? "mylib" : QString());
+    fixture.addSource(program,
+                      "main.c",
+                      dependency ? "int twice(int);\nint main(void) { return twice(0); }\n"
+                                 : "int main(void) { return 0; }\n");
+    ProjectElement *library = fixture.addProject("mylib", "Library");
+    fixture.addSource(library, "twice.c", "int twice(int x) { return 2 * x; }\n");
+    fixture.addSource(library, "half.c", "int half(int x) { return x / 2; }\n");
+    QList<Builder *> list;
+    for (const auto &builder : m_builders)
+        list << builder.get();
+    BuildDriver driver(fixture.system.get());
+    QCOMPARE(driver.build(fixture.solution, "Debug", builders, list, m_idler.get(), 0, true, false),
+             1);
+    const QStringList rows = rowTexts(*m_log);
+    BuildLogItem *libraryBlock = findRow(*m_log, "Building 'mylib'");
+    BuildLogItem *programBlock = findRow(*m_log, "Building 'prog'");
+    QVERIFY2(libraryBlock && programBlock, qPrintable(rows.join('\n')));
+    QVERIFY2(libraryBlock->isCompleted(), qPrintable(rows.join('\n')));
+    QVERIFY2(programBlock->isCompleted(), qPrintable(rows.join('\n')));
+    QCOMPARE(libraryBlock->stepsDone(), 3);
+    QCOMPARE(programBlock->stepsDone(), 2);
+    QVERIFY2(findRow(*m_log, "Archiving mylib.a"), qPrintable(rows.join('\n')));
+    QVERIFY(QFileInfo::exists(fixture.path("mylib/Debug/mylib.a")));
+    QVERIFY(QFileInfo::exists(fixture.path("prog/Debug/prog")));
+    if (dependency) {
+        QVERIFY2(rows.indexOf(QRegularExpression("^Building 'mylib'.*"))
+                         < rows.indexOf(QRegularExpression("^Building 'prog'.*")),
+                 qPrintable(rows.join('\n')));
+    }
+    QCOMPARE(runProcess({fixture.path("prog/Debug/prog")}, true), 0);
 }
 
 QTEST_MAIN(tst_GccSolution)

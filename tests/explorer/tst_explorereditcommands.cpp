@@ -8,9 +8,13 @@
 #include "explorer/projectwindow.h"
 #include "projects/projectsystem.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QVBoxLayout>
 
+#include <functional>
 #include <memory>
 
 using namespace ExplorerFixture;
@@ -38,6 +42,7 @@ private slots:
     void renameRefusesANameInUse_data();
     void renameRefusesANameInUse();
     void renameInPlaceEditsTheBareName();
+    void renameStartsFromTheCommandOrF2Only();
     void removingTheActiveProjectActivatesTheFirst();
     void removingAFileCleansItsProjectOutput();
 
@@ -494,6 +499,66 @@ void tst_ExplorerEditCommands::renameInPlaceEditsTheBareName()
     QVERIFY(editor);
     QTest::keyClick(editor, Qt::Key_Escape);
     QCOMPARE(project->text(0), "Project ‘Drivers’");
+}
+
+// A click on the selected row selects it again and starts no rename, so that the keys of the
+// next command never go into the row's name; F2 renames while the explorer has the focus, even
+// where the window gives F2 a meaning of its own.
+void tst_ExplorerEditCommands::renameStartsFromTheCommandOrF2Only()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    m_window->setParent(&window);
+    // The explorer is the test's own: the window gives it back however the test ends.
+    const std::unique_ptr<QObject, std::function<void(QObject *)>> giveBack(
+            m_window.get(),
+            [](QObject *explorer) { static_cast<QWidget *>(explorer)->setParent(nullptr); });
+    layout->addWidget(m_window.get());
+    int otherMeaning = 0;
+    auto *elsewhere = new QAction(&window);
+    elsewhere->setShortcut(Qt::Key_F2);
+    elsewhere->setShortcutContext(Qt::WindowShortcut);
+    window.addAction(elsewhere);
+    connect(elsewhere, &QAction::triggered, [&otherMeaning]() { ++otherMeaning; });
+    window.resize(400, 400);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    ProjectListView *list = m_window->listView;
+    ProjectItem *project = row(m_solution->lib);
+    // Where the row shows when the click comes: the explorer may still be filling rows in.
+    const auto onTheName = [list, project]() {
+        list->ensureItemVisible(project);
+        return list->itemRect(project).center();
+    };
+    const auto renameBox = [list]() {
+        auto *editor = list->viewport()->findChild<QLineEdit *>();
+        return editor && editor->isVisible() ? editor : nullptr;
+    };
+    list->setFocus();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, onTheName());
+    QCOMPARE(list->currentItem(), static_cast<Q3ListViewItem *>(project));
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, onTheName());
+    QCOMPARE(list->currentItem(), static_cast<Q3ListViewItem *>(project));
+    QTest::qWait(2 * QApplication::doubleClickInterval() + 100);
+    QVERIFY(!renameBox());
+    QCOMPARE(m_solution->lib->displayName(), "Lib");
+
+    // F2 in the explorer: the rename, at the first press, and not the window's other command.
+    QTest::keyClick(list, Qt::Key_F2);
+    QTRY_VERIFY(renameBox());
+    QCOMPARE(renameBox()->text(), "Lib");
+    QCOMPARE(otherMeaning, 0);
+    QTest::keyClick(renameBox(), Qt::Key_Escape);
+    QVERIFY(!renameBox());
+    // Outside the explorer F2 keeps its meaning.
+    auto *other = new QLineEdit(&window);
+    layout->addWidget(other);
+    other->show();
+    other->setFocus();
+    QTRY_VERIFY(other->hasFocus());
+    QTest::keyClick(other, Qt::Key_F2);
+    QCOMPARE(otherMeaning, 1);
 }
 
 void tst_ExplorerEditCommands::removingTheActiveProjectActivatesTheFirst()

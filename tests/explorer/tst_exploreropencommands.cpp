@@ -58,6 +58,8 @@ private slots:
     void failedSaveOpensNothing();
     void cancelledPropertiesAskOnlyAfterChanges_data();
     void cancelledPropertiesAskOnlyAfterChanges();
+    void aNewProjectDirectoryRefillsTheFileLists_data();
+    void aNewProjectDirectoryRefillsTheFileLists();
     void steppingThroughPropertyRows();
     void fileNamedByAPropertyOpensInTheRowsConfiguration();
     void editingAPropertyRowStoresTheEditedText();
@@ -281,6 +283,56 @@ void tst_ExplorerOpenCommands::cancelledPropertiesAskOnlyAfterChanges()
     QCOMPARE(value, kept ? QStringLiteral("LATER") : QStringLiteral("EARLIER"));
     const bool goesOn = accept || (asked && answer == "&Yes");
     QCOMPARE(m_mainWindow->packageChecks, checks + (goesOn ? 1 : 0));
+}
+
+void tst_ExplorerOpenCommands::aNewProjectDirectoryRefillsTheFileLists_data()
+{
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("moved");
+    QTest::newRow("OK takes the new folder") << true << "&Yes" << true;
+    QTest::newRow("cancelled, forget") << false << "&Yes" << false;
+    QTest::newRow("cancelled, keep") << false << "&No" << true;
+}
+
+// The folders that list the sources of the project's folder list those of its new folder as
+// soon as the properties dialog takes the change, without reloading the solution.
+void tst_ExplorerOpenCommands::aNewProjectDirectoryRefillsTheFileLists()
+{
+    QFETCH(bool, accept);
+    QFETCH(QString, answer);
+    QFETCH(bool, moved);
+    ProjectSystem *system = m_solution->system.get();
+    QVERIFY(system->projectDirectoryClass);
+    writeFile(m_solution->dir.filePath("elsewhere/first.c"), "int a;\n");
+    writeFile(m_solution->dir.filePath("elsewhere/second.c"), "int b;\n");
+    m_window->setDynamicFolder(row(m_solution->sources), ".", "*.c", false, QString());
+    const auto listed = [this]() {
+        QStringList names;
+        ProjectItem *folder = row(m_solution->sources);
+        for (Q3ListViewItem *child = folder ? folder->firstChild() : nullptr; child;
+             child = child->nextSibling())
+            names << child->text(0);
+        names.sort();
+        return names;
+    };
+    QCOMPARE(listed(), (QStringList{"main.c", "util.c"}));
+    QTest::qWait(5);
+
+    select(m_solution->app);
+    whenDialogShown<PropertyListDialog>([&](PropertyListDialog *dialog) {
+        system->setProperty(m_solution->app, system->projectDirectoryClass, "Common", "elsewhere");
+        // Nothing moves while the user may still take the change back.
+        QCOMPARE(listed(), (QStringList{"main.c", "util.c"}));
+        if (accept)
+            dialog->accept();
+        else
+            dialog->reject();
+    });
+    BoxAnswerer answers({answer});
+    m_window->focusProperties();
+    QCOMPARE(listed(),
+             moved ? QStringList({"first.c", "second.c"}) : QStringList({"main.c", "util.c"}));
 }
 
 void tst_ExplorerOpenCommands::steppingThroughPropertyRows()

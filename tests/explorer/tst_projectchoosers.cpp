@@ -12,6 +12,9 @@
 #include "widgets/ambrellistviewitem.h"
 #include "widgets/matchlistboxitem.h"
 
+#include "compat/q3header.h"
+
+#include <QApplication>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -71,6 +74,7 @@ private slots:
     void movingRowsSwapsTheirPlaces();
     void equalKeysSwapWithTheFirstOtherRow();
     void buttonsFollowTheSelectionAndTicksToggle();
+    void aClickOnTheBoxTicksTheRow();
     void configurationSelectorStartsAtTheActiveOne();
     void choosingInsideAMenuClosesTheMenu();
     void projectSelectorReportsTheProject();
@@ -187,6 +191,44 @@ void tst_ProjectChoosers::buttonsFollowTheSelectionAndTicksToggle()
     m_editor->doubleClicked(row("Boot"));
     m_editor->doubleClicked(row("Fixed"));
     QCOMPARE(m_editor->tickedNames(), (QStringList{"Kernel", "Shell"}));
+}
+
+// A click on a row's box ticks or unticks it, as every check box does; a click beside it only
+// selects the row, and a double click on the box ticks it once.
+void tst_ProjectChoosers::aClickOnTheBoxTicksTheRow()
+{
+    AmbrelListView *list = m_editor->listView();
+    m_editor->resize(300, 300);
+    m_editor->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_editor.get()));
+    const auto boxOf = [list](Q3ListViewItem *item) {
+        const int size = checkBoxSize(item) - 3;
+        const int steps = item->depth() + (list->rootIsDecorated() ? 1 : 0);
+        return QPoint(list->header()->sectionPos(0) + steps * list->treeStepSize()
+                              + list->itemMargin() + 5 + size / 2,
+                      list->itemRect(item).top() + 2 + size / 2);
+    };
+    QWidget *viewport = list->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, boxOf(row("Kernel")));
+    QCOMPARE(m_editor->tickedNames(), (QStringList{"Boot", "Kernel", "Shell"}));
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, boxOf(row("Boot")));
+    QCOMPARE(m_editor->tickedNames(), (QStringList{"Kernel", "Shell"}));
+    // The row's text is no box.
+    const QPoint text(list->columnWidth(0) - 10, boxOf(row("Shell")).y());
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, text);
+    QCOMPARE(m_editor->tickedNames(), (QStringList{"Kernel", "Shell"}));
+    QCOMPARE(list->currentItem(), row("Shell"));
+    // A row without a check mark has no box to tick.
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, boxOf(row("Fixed")));
+    QCOMPARE(m_editor->tickedNames(), (QStringList{"Kernel", "Shell"}));
+    // A double click on the box: the press ticks, the double click does not tick back.
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, boxOf(row("Boot")));
+    QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, boxOf(row("Boot")));
+    QCOMPARE(m_editor->tickedNames(), (QStringList{"Boot", "Kernel", "Shell"}));
+    // A double click on the row's text keeps toggling it.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, text);
+    QCOMPARE(m_editor->tickedNames(), (QStringList{"Boot", "Kernel"}));
 }
 
 void tst_ProjectChoosers::configurationSelectorStartsAtTheActiveOne()

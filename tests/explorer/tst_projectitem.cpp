@@ -50,6 +50,8 @@ private slots:
     void overlaysAreComposedOncePerCombination();
     void badges_data();
     void badges();
+    void aRowLeftOutOfSomeBuildsSaysWhich_data();
+    void aRowLeftOutOfSomeBuildsSaysWhich();
     void rowColoursByKind();
     void propertyValueTexts();
 
@@ -575,6 +577,44 @@ void tst_ProjectItem::badges()
     ExplorerOptions::current().showFolderFileCount = false;
     ExplorerOptions::current().showModifiedOptions = false;
     QVERIFY(item->badgeText(0, 0).isEmpty());
+}
+
+void tst_ProjectItem::aRowLeftOutOfSomeBuildsSaysWhich_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QStringList>("excluded");
+    QTest::addColumn<QStringList>("included");
+    QTest::addColumn<QString>("badge");
+    QTest::newRow("a file, in Debug")
+            << "file" << QStringList{"Debug"} << QStringList() << "excluded in Debug";
+    QTest::newRow("a file, in both") << "file" << QStringList{"Debug", "Release"} << QStringList()
+                                     << "excluded in Debug, Release";
+    // Left out of every build, the grey row says it.
+    QTest::newRow("a file, in Common") << "file" << QStringList{"Common"} << QStringList() << "";
+    QTest::newRow("a file, taken back")
+            << "file" << QStringList{"Debug"} << QStringList{"Debug"} << "";
+    QTest::newRow("a folder, in Release")
+            << "folder" << QStringList{"Release"} << QStringList() << "excluded in Release";
+    QTest::newRow("a project, in Debug")
+            << "project" << QStringList{"Debug"} << QStringList() << "excluded in Debug";
+}
+
+void tst_ProjectItem::aRowLeftOutOfSomeBuildsSaysWhich()
+{
+    QFETCH(QString, row);
+    QFETCH(QStringList, excluded);
+    QFETCH(QStringList, included);
+    QFETCH(QString, badge);
+    ExplorerOptions::current().showFolderFileCount = false;
+    ExplorerOptions::current().showModifiedOptions = false;
+    ProjectElement *element = row == "file"     ? m_solution->mainFile
+                              : row == "folder" ? m_solution->sources
+                                                : m_solution->app;
+    for (const QString &configuration : excluded)
+        set(element, configuration, "build_exclude_from_build", "Yes");
+    for (const QString &configuration : included)
+        set(element, configuration, "build_exclude_from_build", "No");
+    QCOMPARE(rowFor(element)->badgeText(0, 0), badge);
 }
 
 void tst_ProjectItem::rowColoursByKind()

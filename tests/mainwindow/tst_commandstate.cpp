@@ -5,6 +5,7 @@
 #include "windowtesting.h"
 
 #include "../support/ambrelrun.h"
+#include "../support/modaldialogs.h"
 
 #include "compat/q3action.h"
 #include "debugger/views/breakpointlistitem.h"
@@ -31,12 +32,14 @@
 #include "widgets/qundowidget.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QSet>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTime>
@@ -123,6 +126,32 @@ QStringList contextMenuEntries(ProjectListView *list, ProjectItem *row)
     return entries;
 }
 
+// Opens the row's popup menu and clicks its entry of that text (without the keyboard marks), as
+// the user does. Whether there was such an enabled entry.
+bool chooseContextMenuEntry(ProjectListView *list, ProjectItem *row, const QString &text)
+{
+    bool chosen = false;
+    QTimer::singleShot(0, [&] {
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activePopupWidget(), 2000);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction *action : menu->actions()) {
+            if (action->text().remove(QLatin1Char('&')) == text && action->isEnabled()) {
+                chosen = true;
+                QTest::mouseClick(menu,
+                                  Qt::LeftButton,
+                                  Qt::NoModifier,
+                                  menu->actionGeometry(action).center());
+                return;
+            }
+        }
+        menu->close();
+    });
+    emit list->contextMenuRequested(row, list->viewport()->mapToGlobal(QPoint(5, 5)), 0);
+    return chosen;
+}
+
 QString stateOf(const QMap<int, bool> &states, int action)
 {
     return states.contains(action) ? (states.value(action) ? "on" : "off") : "kept";
@@ -154,6 +183,7 @@ private slots:
     void projectCommandsFollowTheSolution();
     void explorerContextMenus_data();
     void explorerContextMenus();
+    void theRowMenuActsOnItsRow();
     void renameFollowsTheExplorerRowAtOnce();
     void theCaretLinesBreakpointIsSelected();
 
@@ -334,24 +364,31 @@ void tst_CommandState::explorerContextMenus_data()
                               << QStringList{"Add New Project...=on",
                                              "Rename=off",
                                              "Add New File to Active Project...=on",
-                                             "Build=on",
+                                             "Build Blinky=on",
+                                             "Rebuild Blinky=on",
                                              "Edit Configurations...=on",
                                              "Properties...=on"}
                               << QStringList{"Delete=on", "Delete=off"};
     QTest::newRow("project") << int(ProjectItem::ProjectRow)
                              << QStringList{"Add New File...=on",
                                             "New Folder...=on",
+                                            "Build Blinky=on",
+                                            "Project Dependencies...=on",
                                             "Rename=on",
                                             "Delete=on",
                                             "Properties...=on"}
                              << QStringList{"Add New Project...=on", "Add New Project...=off"};
     QTest::newRow("folder") << int(ProjectItem::FolderRow)
-                            << QStringList{"Add New File...=on", "Rename=on", "Delete=on"}
+                            << QStringList{"Add New File...=on",
+                                           "Compile=on",
+                                           "Rename=on",
+                                           "Delete=on"}
                             << QStringList{"Build=on", "Build=off"};
-    QTest::newRow("file") << int(ProjectItem::FileRow)
-                          << QStringList{"Rename=on", "Delete=on", "Properties...=on"}
-                          << QStringList{
-                                     "Add New File...=on", "New Folder...=on", "New Folder...=off"};
+    // The first file is a header, which the project does not compile.
+    QTest::newRow("file")
+            << int(ProjectItem::FileRow)
+            << QStringList{"Compile=off", "Rename=on", "Delete=on", "Properties...=on"}
+            << QStringList{"Add New File...=on", "New Folder...=on", "New Folder...=off"};
 }
 
 // A right-click on a row shows the commands that apply to it, enabled as they are for that
@@ -380,6 +417,68 @@ void tst_CommandState::explorerContextMenus()
         QVERIFY2(!entries.contains(entry), qPrintable(entry + " in " + entries.join(", ")));
     // The commands now act on that row.
     QCOMPARE(list->currentItem(), static_cast<Q3ListViewItem *>(row));
+    window.reset();
+    EnvironmentStartup::stop();
+}
+
+// A right-click on a project that is not the active one: its Build builds that project and its
+// Project Dependencies edits that project's; a file's Compile compiles that file.
+void tst_CommandState::theRowMenuActsOnItsRow()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("gcc")).isEmpty())
+        QSKIP("gcc is not installed");
+    QTemporaryDir folder;
+    std::unique_ptr<AmbrelWindow> window = startWindow(folder);
+    QVERIFY(window);
+    const QString work = folder.path() + QStringLiteral("/blinky");
+    QVERIFY(AmbrelRun::copyTree(AmbrelRun::blinkySolution, work));
+    QVERIFY(window->openSolution(work + QStringLiteral("/blinky.qvProject")));
+    ProjectWindow *explorer = ProjectWindow::instance();
+    ProjectListView *list = explorer->listView;
+    ProjectSystem *system = ProjectSystem::instance();
+    ProjectElement *drivers = system->findProject(system->solution(), QStringLiteral("Drivers"));
+    QVERIFY(drivers);
+    QCOMPARE(explorer->getActiveProject()->displayName(), QStringLiteral("Blinky"));
+    ProjectItem *driversRow = ProjectWindow::itemOf(drivers);
+    QVERIFY(driversRow);
+    const auto logTexts = [&window]() {
+        QStringList texts;
+        for (Q3ListViewItem *row = window->mainBuildLog()->listView()->firstChild(); row;
+             row = row->nextSibling())
+            texts << row->text(0);
+        return texts.join(QLatin1Char('\n'));
+    };
+
+    QVERIFY(chooseContextMenuEntry(list, driversRow, QStringLiteral("Build Drivers")));
+    QTRY_VERIFY(!window->isBuilding());
+    QVERIFY2(logTexts().contains(QString::fromUtf8("Building \u2018Drivers\u2019")),
+             qPrintable(logTexts()));
+    QVERIFY2(!logTexts().contains(QString::fromUtf8("Building \u2018Blinky\u2019")),
+             qPrintable(logTexts()));
+    // The active project stays as it was.
+    QCOMPARE(explorer->getActiveProject()->displayName(), QStringLiteral("Blinky"));
+
+    QString title;
+    whenDialogShown<QDialog>([&title](QDialog *dialog) {
+        title = dialog->windowTitle();
+        dialog->reject();
+    });
+    QVERIFY(chooseContextMenuEntry(
+            list, ProjectWindow::itemOf(drivers), QStringLiteral("Project Dependencies...")));
+    QCOMPARE(title, QStringLiteral("Project Dependencies - Drivers"));
+
+    ProjectItem *gpio = nullptr;
+    for (Q3ListViewItem *child = ProjectWindow::itemOf(drivers)->firstChild(); child;
+         child = child->nextSibling()) {
+        if (child->text(0) == QLatin1String("gpio.c"))
+            gpio = static_cast<ProjectItem *>(child);
+    }
+    QVERIFY(gpio);
+    QVERIFY(chooseContextMenuEntry(list, gpio, QStringLiteral("Compile gpio.c")));
+    QTRY_VERIFY(!window->isBuilding());
+    QVERIFY2(logTexts().contains(QString::fromUtf8("Building \u2018gpio.c\u2019 from project "
+                                                   "\u2018Drivers\u2019")),
+             qPrintable(logTexts()));
     window.reset();
     EnvironmentStartup::stop();
 }

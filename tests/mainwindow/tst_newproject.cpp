@@ -9,6 +9,7 @@
 #include "../support/ambrelrun.h"
 #include "../support/boxanswerer.h"
 #include "../support/testfiles.h"
+#include "compat/q3listview.h"
 #include "editors/codeedit.h"
 #include "editors/edit.h"
 #include "explorer/newfiledialog.h"
@@ -16,6 +17,7 @@
 #include "foundation/path.h"
 #include "mainwindow/ambrelwindow.h"
 #include "mainwindow/newprojectcommand.h"
+#include "output/buildlog.h"
 #include "projects/macroexpander.h"
 #include "projects/projectelement.h"
 #include "projects/projectsystem.h"
@@ -31,6 +33,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -156,6 +159,10 @@ private slots:
     void badNamesAndPlacesAreRefused_data();
     void badNamesAndPlacesAreRefused();
     void aProjectIsAddedToTheOpenSolution();
+    void anAddedProjectLivesWhereItsLocationSays_data();
+    void anAddedProjectLivesWhereItsLocationSays();
+    void buildSolutionBuildsTheAddedLibraryAndTheProgram_data();
+    void buildSolutionBuildsTheAddedLibraryAndTheProgram();
     void aNewFileIsListedOnceInTheProject_data();
     void aNewFileIsListedOnceInTheProject();
     void aNewFileWithoutAFolderIsMadeAtHomeByKeys();
@@ -388,6 +395,99 @@ void tst_NewProject::aProjectIsAddedToTheOpenSolution()
     }
     QVERIFY(!readBytes(m_window->solutionPath()).contains("template_name"));
     QCOMPARE(readBytes(m_window->solutionPath()).count("Name=\"lib\""), 1);
+}
+
+void tst_NewProject::anAddedProjectLivesWhereItsLocationSays_data()
+{
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<QString>("directory");
+    QTest::newRow("a folder of the solution's") << "%1/lib"
+                                                << "lib";
+    QTest::newRow("relative to the solution") << "lib"
+                                              << "lib";
+    QTest::newRow("a folder to be made") << "%1/parts/fresh"
+                                         << "parts/fresh";
+    QTest::newRow("beside the solution's folder") << "%1/../beside"
+                                                  << "../beside";
+}
+
+void tst_NewProject::anAddedProjectLivesWhereItsLocationSays()
+{
+    QFETCH(QString, location);
+    QFETCH(QString, directory);
+    const QString sources = folder(QStringLiteral("located-") + QTest::currentDataTag());
+    QVERIFY(writeFile(sources + QStringLiteral("/main.c"), "int main(void) { return 0; }\n"));
+    {
+        NewProjectAnswerer answerer(QStringLiteral("Executable"), true, "app", sources);
+        m_window->newProject();
+    }
+    QVERIFY(!m_window->solutionPath().isEmpty());
+    const QString where = QDir::cleanPath(sources + QLatin1Char('/') + directory);
+    if (directory != QLatin1String("parts/fresh")) {
+        QVERIFY(writeFile(where + QStringLiteral("/mylib.c"), "int mylib(void) { return 1; }\n"));
+        QVERIFY(writeFile(where + QStringLiteral("/mylib.h"), "int mylib(void);\n"));
+    }
+    {
+        NewProjectAnswerer answerer(
+                QStringLiteral("Static Library"), false, "mylib", location.replace("%1", sources));
+        m_window->newProject();
+    }
+    ProjectSystem *system = ProjectSystem::instance();
+    ProjectElement *lib = system->findProject(system->solution(), QStringLiteral("mylib"));
+    QVERIFY(lib);
+    QCOMPARE(QDir::cleanPath(lib->projectDirectory()), where);
+    QVERIFY(QFileInfo(where).isDir());
+    // No folder named after the project is made beside the solution.
+    QVERIFY(!QFileInfo::exists(sources + QStringLiteral("/mylib")));
+    QCOMPARE(fileNames(lib),
+             directory == QLatin1String("parts/fresh") ? QStringList()
+                                                       : QStringList({"mylib.c", "mylib.h"}));
+    QVERIFY(readBytes(m_window->solutionPath())
+                    .contains("project_directory=\"" + directory.toUtf8() + '"'));
+}
+
+void tst_NewProject::buildSolutionBuildsTheAddedLibraryAndTheProgram_data()
+{
+    QTest::addColumn<bool>("dependency");
+    QTest::newRow("the program needs the library") << true;
+    QTest::newRow("no dependency") << false;
+}
+
+// A program's solution with a static library added at its Location, as the user makes them:
+// Build Solution builds both, each in a block of its own, and makes the library's archive.
+void tst_NewProject::buildSolutionBuildsTheAddedLibraryAndTheProgram()
+{
+    QFETCH(bool, dependency);
+    if (QStandardPaths::findExecutable(QStringLiteral("gcc")).isEmpty())
+        QSKIP("gcc is not installed");
+    const QString sources = folder(QStringLiteral("pair-") + QTest::currentDataTag());
+    QVERIFY(writeFile(sources + QStringLiteral("/main.c"), "int main(void) { return 0; }\n"));
+    QVERIFY(writeFile(sources + QStringLiteral("/lib/twice.c"),
+                      "int twice(int x) { return x; }\n"));
+    {
+        NewProjectAnswerer answerer(QStringLiteral("Executable"), true, "app", sources);
+        m_window->newProject();
+    }
+    {
+        NewProjectAnswerer answerer(
+                QStringLiteral("Static Library"), false, "mylib", sources + QStringLiteral("/lib"));
+        m_window->newProject();
+    }
+    ProjectSystem *system = ProjectSystem::instance();
+    ProjectElement *app = system->findProject(system->solution(), QStringLiteral("app"));
+    QVERIFY(app && system->findProject(system->solution(), QStringLiteral("mylib")));
+    if (dependency)
+        system->setProperty(app, system->projectDependenciesClass, "Common", "mylib");
+    QVERIFY(m_window->build(0));
+    QStringList blocks;
+    for (Q3ListViewItem *row = m_window->mainBuildLog()->listView()->firstChild(); row;
+         row = row->nextSibling())
+        blocks << row->text(0);
+    const QString log = blocks.join(QLatin1Char('\n'));
+    QVERIFY2(log.contains(QString::fromUtf8("Building \u2018mylib\u2019")), qPrintable(log));
+    QVERIFY2(log.contains(QString::fromUtf8("Building \u2018app\u2019")), qPrintable(log));
+    QVERIFY(QFileInfo::exists(sources + QStringLiteral("/lib/Debug/mylib.a")));
+    QVERIFY(QFileInfo::exists(sources + QStringLiteral("/Debug/app")));
 }
 
 void tst_NewProject::aNewFileIsListedOnceInTheProject_data()
