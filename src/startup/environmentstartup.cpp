@@ -46,6 +46,7 @@
 #include "packages/help/helpsystem.h"
 #include "packages/help/helpsystemservices.h"
 #include "packages/help/webviewmodule.h"
+#include "packages/help/webviewplugin.h"
 #include "packages/news/linkicons.h"
 #include "packages/news/newsfeedreader.h"
 #include "packages/packagedocumentationreader.h"
