@@ -4,8 +4,6 @@
 #include "projects/projectsystem.h"
 #include "properties/propertyvalue.h"
 
-#include <QFileDialog>
-
 namespace ExplorerServices {
 
 ProjectQueries::~ProjectQueries() = default;
@@ -88,25 +86,6 @@ void ProjectQueries::closeSolution()
 {
     if (ProjectSystem *system = ProjectSystem::instance())
         system->closeSolution();
-}
-
-SectionSizeReader::~SectionSizeReader() = default;
-
-bool SectionSizeReader::read(const QString &path, SectionSizes &sizes)
-{
-    Q_UNUSED(path)
-    sizes = SectionSizes();
-    return false;
-}
-
-FileDialogs::~FileDialogs() = default;
-
-QString FileDialogs::openFileName(QWidget *parent,
-                                  const QString &caption,
-                                  const QString &directory,
-                                  const QString &filter)
-{
-    return QFileDialog::getOpenFileName(parent, caption, directory, filter);
 }
 
 } // namespace ExplorerServices

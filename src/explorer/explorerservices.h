@@ -1,9 +1,9 @@
 #pragma once
 
-// What the project explorer asks of the project system and of the build outputs, as small
-// interfaces behind Service<>: the default objects answer from the loaded project system
-// (ProjectSystem::instance()) and read no section sizes; the start-up registers the ELF section
-// reader, and tests register spies. GUI thread only.
+// What the project explorer asks of the project system, as a small interface behind Service<>:
+// the default object answers from the loaded project system (ProjectSystem::instance()); tests
+// register spies. The explorer's other services beside it: SectionSizeReader
+// (sectionsizereader.h) and FileDialogs (filedialogs.h). GUI thread only.
 
 #include <QString>
 #include <QStringList>
@@ -12,7 +12,6 @@
 
 class ProjectElement;
 class PropertyValueList;
-class QWidget;
 
 namespace ExplorerServices {
 
@@ -42,35 +41,6 @@ public:
                                                               const QString &configuration);
     // Closes the loaded solution.
     virtual void closeSolution();
-};
-
-// The three sizes of a built file, in bytes.
-struct SectionSizes
-{
-    qint32 code = 0;
-    qint32 data = 0;
-    qint32 readOnly = 0;
-};
-
-// Reads the code, data and read-only data sizes of a built file. By default nothing can be read.
-class SectionSizeReader
-{
-public:
-    virtual ~SectionSizeReader();
-    // False when the file cannot be read as a built file.
-    virtual bool read(const QString &path, SectionSizes &sizes);
-};
-
-// The file dialogs of the explorer's commands; tests register answers.
-class FileDialogs
-{
-public:
-    virtual ~FileDialogs();
-    // The chosen existing file, or an empty text when the user cancelled.
-    virtual QString openFileName(QWidget *parent,
-                                 const QString &caption,
-                                 const QString &directory,
-                                 const QString &filter);
 };
 
 } // namespace ExplorerServices

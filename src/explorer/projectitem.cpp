@@ -7,6 +7,7 @@
 #include "explorer/explorerservices.h"
 #include "explorer/projectlistview.h"
 #include "explorer/projectwindow.h"
+#include "explorer/sectionsizereader.h"
 #include "foundation/service.h"
 #include "output/formatbytesize.h"
 #include "output/sourcecontrol/pendingchangeswindow.h"

@@ -4,8 +4,8 @@
 
 #include "debugger/executablefile.h"
 #include "debugger/views/callgraphwindow.h"
-#include "debugger/views/debuggermainwindow.h"
 #include "debugger/views/disassemblycodeedit2.h"
+#include "debugger/views/loadedexecutables.h"
 #include "debugger/views/memoryusagewindow.h"
 #include "debugger/views/symbolswindow.h"
 #include "explorer/explorerservices.h"

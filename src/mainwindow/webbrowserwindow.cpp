@@ -1,6 +1,7 @@
 #include "mainwindow/webbrowserwindow.h"
 
 #include "foundation/service.h"
+#include "packages/help/browserpage.h"
 #include "packages/help/webviewmodule.h"
 
 #include <QLabel>

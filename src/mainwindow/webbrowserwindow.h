@@ -1,6 +1,6 @@
 #pragma once
 
-#include "packages/help/webviewmodule.h"
+#include "packages/help/browserpage.h"
 #include "properties/ambreldockwindow.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "debugger/views/debuggermainwindow.h"
+#include "debugger/views/loadedexecutables.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "packages/help/webviewmodule.h"
+#include "packages/help/browserpage.h"
 
 #include <QMetaObject>
 #include <QString>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "packages/help/browserpage.h"
 #include "packages/help/webviewmodule.h"
 
 // The web views module in the process: what the plugin's entry gives the program

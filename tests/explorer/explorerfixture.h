@@ -6,6 +6,7 @@
 #include "explorer/explorermainwindow.h"
 #include "explorer/exploreroptions.h"
 #include "explorer/explorerservices.h"
+#include "explorer/sectionsizereader.h"
 #include "foundation/path.h"
 #include "foundation/service.h"
 #include "projects/projectelement.h"

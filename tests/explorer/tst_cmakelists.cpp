@@ -5,7 +5,7 @@
 
 #include "explorer/cmakelists.h"
 #include "explorer/cmakelistsdialog.h"
-#include "explorer/explorerservices.h"
+#include "explorer/filedialogs.h"
 #include "explorer/newfiledialog.h"
 #include "explorer/projectitem.h"
 #include "explorer/projectlistview.h"

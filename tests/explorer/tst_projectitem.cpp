@@ -1,3 +1,4 @@
+#include "explorer/sectionsizereader.h"
 #include "explorerfixture.h"
 #include "testregistry.h"
 

@@ -11,6 +11,8 @@
 #include "compat/q3listview.h"
 #include "debugger/views/debuggermainwindow.h"
 #include "debugger/views/debugwindowevents.h"
+#include "debugger/views/loadedexecutables.h"
+#include "debugger/views/variablewindowcommands.h"
 #include "editors/binary/binaryedit.h"
 #include "editors/codeedit.h"
 #include "editors/editormainwindow.h"

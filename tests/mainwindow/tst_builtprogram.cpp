@@ -16,6 +16,7 @@
 #include "debugger/views/disassemblycodeedit.h"
 #include "debugger/views/disassemblycodeedit2.h"
 #include "debugger/views/disassemblywindow.h"
+#include "debugger/views/loadedexecutables.h"
 #include "editors/codeedit.h"
 #include "explorer/projectwindow.h"
 #include "mainwindow/ambrelwindow.h"

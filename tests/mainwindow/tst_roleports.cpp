@@ -2,6 +2,7 @@
 // each row calls one operation the way its layer does (through Service<T>) and checks what the
 // window did.
 #include "debugger/views/debuggermainwindow.h"
+#include "debugger/views/loadedexecutables.h"
 #include "explorer/explorermainwindow.h"
 #include "output/outputmainwindow.h"
 #include "testpaths.h"

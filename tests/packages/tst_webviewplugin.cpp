@@ -1,6 +1,6 @@
 #include "testregistry.h"
 
-#include "packages/help/webviewmodule.h"
+#include "packages/help/webviewplugin.h"
 
 #include <QTemporaryDir>
 #include <QTest>

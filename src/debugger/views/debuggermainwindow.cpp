@@ -1,7 +1,3 @@
 #include "debugger/views/debuggermainwindow.h"
 
 DebuggerMainWindow::~DebuggerMainWindow() = default;
-
-VariableWindowCommands::~VariableWindowCommands() = default;
-
-LoadedExecutables::~LoadedExecutables() = default;

@@ -8,8 +8,9 @@
 // the watch commands) stays in MainWindowInterface (widgets/mainwindowinterface.h).
 //
 // Beside it, the two services through which the main window's side reaches the debugger's
-// windows: VariableWindowCommands (the watch window's commands) and LoadedExecutables (the
-// active project's built executable). The environment's start-up registers both.
+// windows: VariableWindowCommands (variablewindowcommands.h, the watch window's commands) and
+// LoadedExecutables (loadedexecutables.h, the active project's built executable). The
+// environment's start-up registers both.
 
 #include "foundation/path.h"
 #include "foundation/service.h"
@@ -121,61 +122,4 @@ template<>
 struct ServiceDefault<DebuggerMainWindow>
 {
     using type = NullDebuggerMainWindow;
-};
-
-// The debugger's variable windows as the main window reaches them: the code editor's watch
-// commands go through MainWindowInterface and EditorMainWindow, whose implementations in the
-// main window's ports hand them on to this service, which the environment's start-up
-// registers with the watch window. The defaults of this class do nothing.
-class VariableWindowCommands
-{
-public:
-    virtual ~VariableWindowCommands();
-    virtual void
-    addWatch(const Path &file, int line, const QString &expression, const QString &text)
-    {
-        Q_UNUSED(file)
-        Q_UNUSED(line)
-        Q_UNUSED(expression)
-        Q_UNUSED(text)
-    }
-    virtual void removeWatch(const QString &expression, const Path &file, int line)
-    {
-        Q_UNUSED(expression)
-        Q_UNUSED(file)
-        Q_UNUSED(line)
-    }
-    virtual void quickWatch(CodeEdit *editor, const Path &file, int line, const QString &expression)
-    {
-        Q_UNUSED(editor)
-        Q_UNUSED(file)
-        Q_UNUSED(line)
-        Q_UNUSED(expression)
-    }
-    virtual void showWatchWindow() {}
-};
-
-// The built executable as the main window's ports hand it to the debugger's symbols, call
-// graph and memory usage windows: the environment's start-up registers the provider that
-// reads the active project's output file. By default there is none.
-class LoadedExecutables
-{
-public:
-    virtual ~LoadedExecutables();
-    // See DebuggerMainWindow::getExecutableFile.
-    virtual ExecutableFile *executableFile(bool flag)
-    {
-        Q_UNUSED(flag)
-        return nullptr;
-    }
-    // Reads an executable file for the main window, which keeps it until it releases it: in
-    // full, or reduced to its headers and symbol tables. Null when it cannot be read.
-    virtual ExecutableFile *load(const QString &path, bool reduced)
-    {
-        Q_UNUSED(path)
-        Q_UNUSED(reduced)
-        return nullptr;
-    }
-    // Forgets a file that load returned; the pointer is invalid afterwards.
-    virtual void release(ExecutableFile *file) { Q_UNUSED(file) }
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "debugger/views/debuggermainwindow.h"
+#include "debugger/views/variablewindowcommands.h"
 
 // The code editor's watch commands on the program's watch window and the quick watch dialog;
 // the environment's start-up registers it as the VariableWindowCommands service.

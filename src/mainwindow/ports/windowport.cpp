@@ -1,8 +1,9 @@
 #include "mainwindow/ports/windowport.h"
 
-#include "debugger/views/debuggermainwindow.h"
+#include "debugger/views/variablewindowcommands.h"
 #include "editors/codeedit.h"
 #include "editors/edit.h"
+#include "foundation/service.h"
 #include "mainwindow/ambrelwindow.h"
 #include "mainwindow/windows/ambrelstatusbar.h"
 #include "mainwindow/windows/windowgroup.h"

@@ -1,0 +1,3 @@
+#include "debugger/views/loadedexecutables.h"
+
+LoadedExecutables::~LoadedExecutables() = default;

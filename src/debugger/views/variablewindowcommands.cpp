@@ -1,0 +1,3 @@
+#include "debugger/views/variablewindowcommands.h"
+
+VariableWindowCommands::~VariableWindowCommands() = default;

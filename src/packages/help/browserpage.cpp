@@ -1,0 +1,7 @@
+#include "packages/help/browserpage.h"
+
+BrowserPage::BrowserPage(QWidget *parent)
+    : QWidget(parent)
+{}
+
+BrowserPage::~BrowserPage() = default;
