@@ -20,6 +20,8 @@ namespace DocumentFile {
 
 // Generation 1 is path + ".bak", generation k (2 and up) path + ".bak." + k.
 QString backupFileName(const QString &path, int generation);
+// Whether a file's name (or path) is one backupFileName makes.
+bool isBackupFileName(const QString &path);
 
 // How many generations the editors keep: 1 unless set otherwise; 0 keeps none. Shared by the
 // code and binary editors; GUI thread only.

@@ -3,6 +3,7 @@
 #include "compat/q3boxlayout.h"
 #include "foundation/findexpressions.h"
 #include "foundation/findparameters.h"
+#include "foundation/service.h"
 #include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"
 #include "propertyeditors/fileselectorcombobox.h"
@@ -10,6 +11,7 @@
 #include "propertyeditors/propertyhistorycombobox.h"
 #include "search/findstringcombobox.h"
 #include "search/findwindow.h"
+#include "search/findwindowservices.h"
 #include "widgets/ambrelframe.h"
 #include "widgets/disclosurepanel.h"
 #include "widgets/disclosurewidget.h"
@@ -103,11 +105,28 @@ FindFilesDialog::FindFilesDialog(FindWindow *window, QWidget *parent, const char
             &FindFilesDialog::contextChanged);
     if (m_window) {
         const FindParameters current = m_window->requestFromControls();
-        m_contextCombo->setCurrentIndex(current.context);
+        int context = current.context;
+        const bool namedFolder = current.folder != FindWindow::solutionFolder();
+        // An empty folder field stands for the solution's folder, which says nothing to the
+        // eye: with a solution loaded the dialog starts on the solution itself.
+        if (!namedFolder
+            && (context == FindWindow::Folder || context == FindWindow::FolderAndSubfolders)
+            && Service<FindWindowServices>::get().solutionLoaded())
+            context = FindWindow::Solution;
+        m_contextCombo->setCurrentIndex(context);
         m_fileTypesCombo->setCurrentText(current.fileTypes);
-        if (current.folder != FindWindow::solutionFolder())
+        if (namedFolder)
             m_folderSelector->setText(current.folder);
+        if (m_findCombo->currentText().isEmpty())
+            m_findCombo->setCurrentText(current.findText);
     }
+    // Return in the folder field searches, whether or not its list of matches is showing.
+    connect(m_folderSelector, &FileSelectorComboBox::fileSelected, this, [this]() {
+        if (QPushButton *ok = button(0)) {
+            if (ok->isEnabled())
+                accept();
+        }
+    });
     setFocusProxy(m_findCombo);
     findTextChanged(m_findCombo->currentText());
     contextChanged();

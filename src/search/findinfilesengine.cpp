@@ -1,5 +1,6 @@
 #include "search/findinfilesengine.h"
 
+#include "editcore/documentfile.h"
 #include "editcore/textfilecoding.h"
 #include "foundation/needlefinder.h"
 
@@ -296,7 +297,12 @@ public:
             if (m_request.walkFolder) {
                 for (const QString &pattern : m_request.patterns)
                     m_namePatterns.push_back(QFile::encodeName(pattern));
-                walk(QFile::encodeName(m_request.folder));
+                for (const QString &skipped : m_request.skippedFolders) {
+                    struct stat status;
+                    if (::stat(QFile::encodeName(skipped).constData(), &status) == 0)
+                        m_skipped.emplace(quint64(status.st_dev), quint64(status.st_ino));
+                }
+                walk(QFile::encodeName(m_request.folder), true);
                 submit(m_walked);
             } else
                 searchList();
@@ -542,7 +548,7 @@ private:
         submit(files);
     }
 
-    void walk(const QByteArray &folder)
+    void walk(const QByteArray &folder, bool named = false)
     {
         if (cancelled())
             return;
@@ -554,10 +560,14 @@ private:
         const auto identity = std::make_pair(quint64(status.st_dev), quint64(status.st_ino));
         if (!m_visited.insert(identity).second)
             return;
+        if (!named && m_skipped.count(identity))
+            return;
         const FolderEntries entries = listFolder(folder, m_namePatterns);
         for (const QByteArray &file : entries.files) {
             if (cancelled())
                 return;
+            if (m_request.skipBackups && DocumentFile::isBackupFileName(QFile::decodeName(file)))
+                continue;
             m_walked.push_back(Handed{QString(), file, true});
             if (m_walked.size() == mostHandedOver) {
                 submit(m_walked);
@@ -611,6 +621,7 @@ private:
     const FindPattern m_matcher;
     Summary m_summary;
     std::set<std::pair<quint64, quint64>> m_visited;
+    std::set<std::pair<quint64, quint64>> m_skipped;
     std::vector<QByteArray> m_namePatterns;
     // Files the walk found and has not handed over yet: they go in batches across folders,
     // since a folder often holds only a few and each hand-over wakes workers.

@@ -61,6 +61,12 @@ struct Request
     bool walkFolder = false;
     QString folder;
     bool recursive = false;
+    // Folders below the walked folder that the walk passes over (a solution's build output),
+    // known by what they are on disk, whatever the path they are reached by. The walked
+    // folder itself is searched even when it is one of them.
+    QStringList skippedFolders;
+    // The walk passes over the editor's backup copies (DocumentFile::isBackupFileName).
+    bool skipBackups = false;
     QStringList patterns;
     // The texts of files open in editors, by path: searched instead of the file on disk.
     QHash<QString, QString> openTexts;

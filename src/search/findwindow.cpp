@@ -43,6 +43,8 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // The names of the window's remembered choices among the environment's user settings.
@@ -400,6 +402,8 @@ bool FindWindow::startFind(const FindParameters &request)
         work.folder = QDir::cleanPath(QDir(folder).absolutePath());
         work.openTexts = openEditorTexts();
         work.patterns = FindInFiles::patternList(m_patternText);
+        if (services.solutionLoaded())
+            skipBuildOutput(work, services.buildOutputFolders());
         startWorker(work, false);
         return true;
     }
@@ -412,6 +416,26 @@ bool FindWindow::startFind(const FindParameters &request)
     }
     endSearch();
     return true;
+}
+
+void FindWindow::skipBuildOutput(FindInFiles::Request &work, const QStringList &outputFolders)
+{
+    // What a build wrote and the editor's backups repeat the sources: a walk of the solution's
+    // folder leaves them out, unless the user names an output folder (or one inside it) as
+    // the folder to search, or asks for backups by a file type.
+    const QString root = QFileInfo(work.folder).canonicalFilePath();
+    for (const QString &output : outputFolders) {
+        const QString canonical = QFileInfo(output).canonicalFilePath();
+        if (canonical.isEmpty())
+            continue;
+        if (root == canonical || root.startsWith(canonical + QLatin1Char('/')))
+            return;
+        work.skippedFolders.append(canonical);
+    }
+    work.skipBackups
+            = std::none_of(work.patterns.begin(), work.patterns.end(), [](const QString &pattern) {
+                  return pattern.contains(QLatin1String(".bak"), Qt::CaseInsensitive);
+              });
 }
 
 void FindWindow::beginSearch()

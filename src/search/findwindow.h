@@ -118,6 +118,8 @@ signals:
 
 private:
     void beginSearch();
+    // Leaves a solution's build output and the editor's backups out of a folder walk.
+    static void skipBuildOutput(FindInFiles::Request &work, const QStringList &outputFolders);
     void endSearch();
     void loadControls(const FindParameters &request);
     void searchAllWindows();

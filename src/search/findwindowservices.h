@@ -25,6 +25,11 @@ public:
     // A folder text with the solution's macros expanded for the active configuration; the
     // text itself when no solution is loaded.
     virtual QString expandFolder(const QString &folder) const { return folder; }
+    // Whether a solution is loaded.
+    virtual bool solutionLoaded() const { return false; }
+    // The output and intermediate folders of every project of the loaded solution in every
+    // configuration (what a build writes), absolute; empty when no solution is loaded.
+    virtual QStringList buildOutputFolders() const { return {}; }
     // Replaces every match of the request in an editor (the editor's replace all).
     virtual void replaceAll(CodeEdit *editor, const FindParameters &request);
     // Makes the window visible where the main window keeps it.

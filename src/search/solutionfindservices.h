@@ -10,4 +10,6 @@ class SolutionFindServices : public FindWindowServices
 public:
     QStringList solutionFiles(bool dependencies, bool *hasSolution) const override;
     QString expandFolder(const QString &folder) const override;
+    bool solutionLoaded() const override;
+    QStringList buildOutputFolders() const override;
 };

@@ -14,6 +14,8 @@
 #include "output/buildlog.h"
 #include "output/buildlogitem.h"
 #include "output/historymanager.h"
+#include "projects/projectelement.h"
+#include "projects/standardprojectsystem.h"
 #include "propertyeditors/fileselectorcombobox.h"
 #include "search/findfilesdialog.h"
 #include "search/findinfilesengine.h"
@@ -21,7 +23,9 @@
 #include "search/findwindow.h"
 #include "search/findwindowservices.h"
 #include "search/replacestringcombobox.h"
+#include "search/solutionfindservices.h"
 #include "widgets/ambrellineedit.h"
+#include "widgets/ambrellistbox.h"
 #include "widgets/disclosurepanel.h"
 #include "widgets/disclosurewidget.h"
 #include "widgets/searchbox.h"
@@ -40,6 +44,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <algorithm>
 #include <atomic>
@@ -151,6 +156,47 @@ public:
     }
 };
 
+// A solution on disk with its sources, what its two configurations built and the editor's
+// backups, all holding the searched word; loaded into a real project system that the find
+// window reaches through the project system's own find services.
+class SolutionOnDisk
+{
+public:
+    SolutionOnDisk()
+    {
+        const QString file = dir.filePath(QStringLiteral("demo.qvProject"));
+        writeTreeFile(file,
+                      "<!DOCTYPE Pelvane_Project_File>\n"
+                      "<solution Name=\"Demo\" version=\"2\">\n"
+                      "  <configuration Name=\"Debug\" />\n"
+                      "  <configuration Name=\"Release\" />\n"
+                      "  <project Name=\"App\">\n"
+                      "    <configuration Name=\"Common\" project_directory=\"app\" "
+                      "project_type=\"Executable\" />\n"
+                      "    <file file_name=\"main.c\" />\n"
+                      "    <file file_name=\"util.c\" />\n"
+                      "    <file file_name=\"util.h\" />\n"
+                      "  </project>\n"
+                      "</solution>\n");
+        for (const char *name : {"app/main.c",
+                                 "app/util.c",
+                                 "app/util.h",
+                                 "app/main.c.bak",
+                                 "app/util.c.bak.2",
+                                 "app/Debug/App.map",
+                                 "app/Debug/obj/main.c.d",
+                                 "app/Release/obj/util.c.d",
+                                 "notes/todo.txt"})
+            writeTreeFile(dir.filePath(QLatin1String(name)), "int needle;\n");
+        system.setSolution(system.loadSolution(QString(), file, nullptr, nullptr));
+    }
+
+    QTemporaryDir dir;
+    StandardProjectSystem system;
+    SolutionFindServices services;
+    Service<FindWindowServices>::Registration registration{&services};
+};
+
 } // namespace
 
 class tst_FindInFiles : public QObject
@@ -203,6 +249,10 @@ private slots:
     void dialogStartsTheSearch();
     void dialogAndWindowMakeOneRequest_data();
     void dialogAndWindowMakeOneRequest();
+    void solutionFolderLeavesBuildOutputOut_data();
+    void solutionFolderLeavesBuildOutputOut();
+    void dialogStartsOnTheOpenSolution();
+    void returnInTheFolderFieldSearches();
 };
 
 void tst_FindInFiles::patternText_data()
@@ -1388,6 +1438,121 @@ void tst_FindInFiles::dialogAndWindowMakeOneRequest()
     QCOMPARE(fromDialog.fileTypes, fromWindow.fileTypes);
     QCOMPARE(fromDialog.folder, requested);
     QCOMPARE(fromDialog.findText, fromWindow.findText);
+}
+
+void tst_FindInFiles::solutionFolderLeavesBuildOutputOut_data()
+{
+    QTest::addColumn<bool>("withSolution");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("fileTypes");
+    QTest::addColumn<QStringList>("found");
+    const QStringList sources{"app/main.c", "app/util.c", "app/util.h", "notes/todo.txt"};
+    QTest::newRow("the solution's folder") << true << "$(SolutionDir)"
+                                           << "*.*" << sources;
+    QTest::newRow("the same folder named") << true << ""
+                                           << "*.*" << sources;
+    QTest::newRow("an output folder named")
+            << true << "app/Debug"
+            << "*.*" << QStringList{"app/Debug/App.map", "app/Debug/obj/main.c.d"};
+    QTest::newRow("an intermediate folder named")
+            << true << "app/Release/obj"
+            << "*.*" << QStringList{"app/Release/obj/util.c.d"};
+    QTest::newRow("backups asked for by type") << true << "$(SolutionDir)"
+                                               << "*.bak" << QStringList{"app/main.c.bak"};
+    QTest::newRow("no solution: every file") << false << ""
+                                             << "*.*"
+                                             << QStringList{"app/Debug/App.map",
+                                                            "app/Debug/obj/main.c.d",
+                                                            "app/Release/obj/util.c.d",
+                                                            "app/main.c",
+                                                            "app/main.c.bak",
+                                                            "app/util.c",
+                                                            "app/util.c.bak.2",
+                                                            "app/util.h",
+                                                            "notes/todo.txt"};
+}
+
+// A walk of the solution's folder finds the sources, not the copies a build or the editor
+// made of them; a folder the user names is searched whole.
+void tst_FindInFiles::solutionFolderLeavesBuildOutputOut()
+{
+    QFETCH(bool, withSolution);
+    QFETCH(QString, folder);
+    QFETCH(QString, fileTypes);
+    QFETCH(QStringList, found);
+    SolutionOnDisk solution;
+    if (!withSolution)
+        solution.system.setSolution(nullptr);
+    QCOMPARE(Service<FindWindowServices>::get().solutionLoaded(), withSolution);
+    const QString root = solution.dir.path();
+    FindParameters request = folderRequest(
+            folder.startsWith('$') ? folder : QDir(root).filePath(folder), "needle");
+    request.context = FindWindow::FolderAndSubfolders;
+    request.fileTypes = fileTypes;
+    FindWindow window;
+    QVERIFY(findAndWait(window, request));
+    QStringList paths;
+    for (BuildLogItem *group : topRows(window)) {
+        if (Q3ListViewItem *row = group->firstChild())
+            paths << QDir(root).relativeFilePath(
+                    static_cast<BuildLogItem *>(row)->bookmark().location);
+    }
+    paths.sort();
+    QCOMPARE(paths, found);
+}
+
+// With a solution open the dialog starts on the solution with the last search's text, ready
+// to accept; a folder the user named is kept.
+void tst_FindInFiles::dialogStartsOnTheOpenSolution()
+{
+    SolutionOnDisk solution;
+    FindWindow window;
+    window.contextCombo()->setCurrentIndex(FindWindow::FolderAndSubfolders);
+    window.findCombo()->setCurrentText(QStringLiteral("needle"));
+    {
+        FindFilesDialog dialog(&window);
+        QCOMPARE(dialog.contextCombo()->currentIndex(), int(FindWindow::Solution));
+        QCOMPARE(dialog.findCombo()->currentText(), QString("needle"));
+        QVERIFY(dialog.button(0)->isEnabled());
+        QSignalSpy finished(&window, &FindWindow::findFinished);
+        dialog.button(0)->click();
+        QVERIFY(!finished.isEmpty() || finished.wait(eventDeadlineMs));
+        QCOMPARE(window.matchCount(), 3);
+    }
+    window.contextCombo()->setCurrentIndex(FindWindow::FolderAndSubfolders);
+    window.folderSelector()->setText(solution.dir.filePath("app"));
+    FindFilesDialog named(&window);
+    QCOMPARE(named.contextCombo()->currentIndex(), int(FindWindow::FolderAndSubfolders));
+    QCOMPARE(named.folderSelector()->text(), solution.dir.filePath("app"));
+    solution.system.setSolution(nullptr);
+    window.folderSelector()->setText(QString());
+    FindFilesDialog without(&window);
+    QCOMPARE(without.contextCombo()->currentIndex(), int(FindWindow::FolderAndSubfolders));
+}
+
+// Return in the folder field searches, also while the list of matching folders shows.
+void tst_FindInFiles::returnInTheFolderFieldSearches()
+{
+    QTemporaryDir dir;
+    writeTreeFile(dir.filePath(QStringLiteral("sources/a.c")), "hit\n");
+    FindWindow window;
+    FindFilesDialog dialog(&window);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.findCombo()->setCurrentText(QStringLiteral("hit"));
+    dialog.contextCombo()->setCurrentIndex(FindWindow::FolderAndSubfolders);
+    AmbrelLineEdit *field = dialog.folderSelector()->lineEdit();
+    field->setFocus();
+    QTest::keyClicks(field, dir.path() + QStringLiteral("/sou"));
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.folderSelector()->matchList()->isVisible(), eventDeadlineMs);
+    // The user picks the matching folder from the list and presses Return once.
+    QTest::keyClick(field, Qt::Key_Down);
+    QCOMPARE(QDir(dialog.folderSelector()->text()), QDir(dir.filePath("sources")));
+    QSignalSpy finished(&window, &FindWindow::findFinished);
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(!finished.isEmpty() || finished.wait(eventDeadlineMs));
+    QCOMPARE(window.matchCount(), 1);
 }
 
 QTEST_MAIN(tst_FindInFiles)
