@@ -132,26 +132,7 @@ bool tst_AmbrelLibraryPair::menuCommand(const QString &menuName,
                                         const QString &entry,
                                         const std::function<void(QWidget *)> &answer)
 {
-    auto *menu = m_window->menuBar()->findChild<QMenu *>(menuName);
-    if (!menu || !display().sendKeys(windowId(), {altKey})
-        || !waitFor([menu] { return menu->isVisible(); }))
-        return false;
-    QAction *action = nullptr;
-    for (QAction *candidate : menu->actions()) {
-        if (candidate->text().remove(QLatin1Char('&')).startsWith(entry))
-            action = candidate;
-    }
-    if (!action || !action->isEnabled()) {
-        qWarning("no enabled entry %s in %s", qPrintable(entry), qPrintable(menuName));
-        menu->close();
-        return false;
-    }
-    const QPoint where = menu->mapToGlobal(menu->actionGeometry(action).center());
-    if (!answer)
-        return clickAt(where);
-    const bool answered = AmbrelRun::answerDialog(
-            display(), [&] { return clickAt(where); }, answer);
-    return answered && waitFor([] { return !QApplication::activeModalWidget(); });
+    return AmbrelRun::menuCommand(display(), m_window.get(), menuName, altKey, entry, answer);
 }
 
 Q3ListViewItem *tst_AmbrelLibraryPair::row(const QString &text) const

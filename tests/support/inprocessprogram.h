@@ -18,6 +18,9 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QStatusBar>
 #include <QTest>
@@ -218,6 +221,38 @@ inline Q3ListViewItem *findRow(Q3ListViewItem *first, const QString &text)
             return below;
     }
     return nullptr;
+}
+
+// Opens the window's menu by its Alt key, from outside, and clicks the enabled entry whose
+// text starts with entry; with an answer, runs it on the dialog the entry opens and waits for
+// that dialog to close. Whether all of that happened.
+inline bool menuCommand(const XvfbDisplay &display,
+                        QMainWindow *window,
+                        const QString &menuName,
+                        const QString &altKey,
+                        const QString &entry,
+                        const std::function<void(QWidget *)> &answer)
+{
+    auto *menu = window->menuBar()->findChild<QMenu *>(menuName);
+    if (!menu || !display.sendKeys(QString::number(window->winId()), {altKey})
+        || !waitFor([menu] { return menu->isVisible(); }))
+        return false;
+    QAction *action = nullptr;
+    for (QAction *candidate : menu->actions()) {
+        if (candidate->text().remove(QLatin1Char('&')).startsWith(entry))
+            action = candidate;
+    }
+    if (!action || !action->isEnabled()) {
+        qWarning("no enabled entry %s in %s", qPrintable(entry), qPrintable(menuName));
+        menu->close();
+        return false;
+    }
+    const QPoint where = menu->mapToGlobal(menu->actionGeometry(action).center());
+    if (!answer)
+        return clickAt(display, where);
+    const bool answered = answerDialog(
+            display, [&] { return clickAt(display, where); }, answer);
+    return answered && waitFor([] { return !QApplication::activeModalWidget(); });
 }
 
 } // namespace AmbrelRun
