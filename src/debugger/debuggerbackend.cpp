@@ -41,6 +41,11 @@ int DebuggerBackEnd::isValidAddress(const QString &, quint32)
     return 0;
 }
 
+quint64 DebuggerBackEnd::targetAddress(const QString &, quint32 address)
+{
+    return address;
+}
+
 void DebuggerBackEnd::readMemory(
         const QString &, quint32 start, quint32 size, int, bool, MemoryDump &)
 {

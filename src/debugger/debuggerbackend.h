@@ -56,6 +56,9 @@ public:
     // from start as elements of elementSize (1, 2 or 4) to the dump; a size of 0 reads
     // nothing (callers pass the size they show).
     virtual int isValidAddress(const QString &space, quint32 address);
+    // The address in the target that a 32-bit address of the windows stands for: a 64-bit
+    // program's memory may lie above 4 GiB. The address itself where there is no more to it.
+    virtual quint64 targetAddress(const QString &space, quint32 address);
     virtual void readMemory(const QString &space,
                             quint32 start,
                             quint32 size,

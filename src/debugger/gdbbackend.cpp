@@ -1180,6 +1180,11 @@ int GdbBackEnd::isValidAddress(const QString &, quint32 address)
     return 1;
 }
 
+quint64 GdbBackEnd::targetAddress(const QString &, quint32 address)
+{
+    return widen(address);
+}
+
 void GdbBackEnd::readMemory(
         const QString &, quint32 start, quint32 size, int elementSize, bool, MemoryDump &dump)
 {

@@ -107,6 +107,7 @@ public:
     assign(const DebugContext &context, const QString &key, const ExpressionValue &value) override;
     bool canDereference(quint32 address) override;
     int isValidAddress(const QString &space, quint32 address) override;
+    quint64 targetAddress(const QString &space, quint32 address) override;
     void readMemory(const QString &space,
                     quint32 start,
                     quint32 size,

@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <memory>
+
 namespace {
 
 class StoppedMainWindow : public NullMainWindowInterface, public NullDebuggerMainWindow
@@ -23,11 +25,36 @@ public:
     int debugState() const override { return 3; }
 };
 
+// A memory window shown on the program that gdb holds stopped.
+struct ShownWindow
+{
+    explicit ShownWindow(GdbBackEnd &gdb)
+        : registration(&gdb)
+        , mainWindowRegistration(&mainWindow)
+        , debuggerMainWindowRegistration(&mainWindow)
+    {
+        window.resize(900, 300);
+        window.show();
+    }
+    DebuggerBackEndRegistration registration;
+    StoppedMainWindow mainWindow;
+    Service<MainWindowInterface>::Registration mainWindowRegistration;
+    Service<DebuggerMainWindow>::Registration debuggerMainWindowRegistration;
+    MemoryWindow window;
+};
+
 int valueOf(GdbBackEnd &gdb, const QString &expression)
 {
     ExpressionValue value;
     gdb.evaluate(DebugContext(), expression, value);
     return int(value.toInteger());
+}
+
+quint64 addressOf(GdbBackEnd &gdb, const QString &expression)
+{
+    ExpressionValue value;
+    gdb.evaluate(DebugContext(), QStringLiteral("(unsigned long)") + expression, value);
+    return quint64(value.toUnsigned());
 }
 
 } // namespace
@@ -39,11 +66,16 @@ class tst_GdbMemoryWindow : public QObject
 
 private slots:
     void initTestCase();
+    void init();
+    void cleanup();
     void showsAndEditsAnArray();
+    void showsAStackAddressInFull();
 
 private:
     QTemporaryDir m_dir;
     QString m_program;
+    std::unique_ptr<GdbBackEnd> m_gdb;
+    std::unique_ptr<ShownWindow> m_shown;
 };
 
 void tst_GdbMemoryWindow::initTestCase()
@@ -54,9 +86,12 @@ void tst_GdbMemoryWindow::initTestCase()
     QVERIFY2(!m_program.isEmpty(), qPrintable(error));
 }
 
-void tst_GdbMemoryWindow::showsAndEditsAnArray()
+// Each test finds the test program in gdb, stopped in the innermost call of factorial, and a
+// memory window on it.
+void tst_GdbMemoryWindow::init()
 {
-    GdbBackEnd gdb;
+    m_gdb = std::make_unique<GdbBackEnd>();
+    GdbBackEnd &gdb = *m_gdb;
     QVERIFY2(gdb.start(m_program), qPrintable(gdb.lastError()));
     QVERIFY(gdb.placeSourceBreakpoint(QString(),
                                       Path(m_dir.filePath("program.c")),
@@ -67,15 +102,22 @@ void tst_GdbMemoryWindow::showsAndEditsAnArray()
                                       QString(),
                                       QString()));
     QVERIFY2(gdb.run(), qPrintable(gdb.lastError()));
-    DebuggerBackEndRegistration registration(&gdb);
-    StoppedMainWindow mainWindow;
-    Service<MainWindowInterface>::Registration mainWindowRegistration(&mainWindow);
-    Service<DebuggerMainWindow>::Registration mainWindowRegistrationDebugger(&mainWindow);
+    m_shown = std::make_unique<ShownWindow>(gdb);
+    QVERIFY(QTest::qWaitForWindowExposed(&m_shown->window));
+}
 
-    MemoryWindow window;
-    window.resize(900, 300);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+void tst_GdbMemoryWindow::cleanup()
+{
+    m_shown.reset();
+    if (m_gdb)
+        m_gdb->stop();
+    m_gdb.reset();
+}
+
+void tst_GdbMemoryWindow::showsAndEditsAnArray()
+{
+    GdbBackEnd &gdb = *m_gdb;
+    MemoryWindow &window = m_shown->window;
     window.widthButton()->menu()->actions().at(2)->trigger();
     window.columnsEdit()->setText("5");
     window.columnsUpdated();
@@ -97,8 +139,33 @@ void tst_GdbMemoryWindow::showsAndEditsAnArray()
     QTest::keyClick(view, Qt::Key_9);
     QCOMPARE(valueOf(gdb, "numbers[2]"), 9);
     QVERIFY(view->lineText(0).contains("00000009"));
+}
 
-    gdb.stop();
+// The stack of a 64-bit program lies far above 4 GiB: its rows show the whole address.
+void tst_GdbMemoryWindow::showsAStackAddressInFull()
+{
+    GdbBackEnd &gdb = *m_gdb;
+    MemoryWindow &window = m_shown->window;
+    window.columnsEdit()->setText("16");
+    window.columnsUpdated();
+    window.update(QStringLiteral("&n"), QStringLiteral("32"));
+    const quint64 address = addressOf(gdb, "&n");
+    if (address >> 32 == 0)
+        QSKIP("the stack of this system lies below 4 GiB");
+    MemoryWindowView *view = window.view();
+    QCOMPARE(view->shownCount(), 32);
+    QCOMPARE(view->itemsPerLine(), 16);
+    const QString expected = QString::number(address, 16).toUpper();
+    QCOMPARE(view->lineText(0).section(' ', 0, 0), expected);
+    QCOMPARE(view->lineText(1).section(' ', 0, 0),
+             QString::number(address + 16, 16).toUpper().rightJustified(expected.size(), '0'));
+    // n is 1 in the innermost call: the row shows the memory of the full address.
+    QCOMPARE(view->lineText(0).section(' ', 1, 4, QString::SectionSkipEmpty),
+             QString("01 00 00 00"));
+    // Moving by a line keeps the address whole in the address field too.
+    view->moveStartAddressDownLine();
+    QCOMPARE(window.addressEdit()->text(), "0x" + QString::number(address + 16, 16).toUpper());
+    QCOMPARE(view->lineText(0).section(' ', 0, 0), QString::number(address + 16, 16).toUpper());
 }
 
 QTEST_MAIN(tst_GdbMemoryWindow)

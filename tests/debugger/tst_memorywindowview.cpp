@@ -1,10 +1,13 @@
 #include "testregistry.h"
 
 #include "debugger/views/memorywindowview.h"
+#include "widgets/listitempainter.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -71,12 +74,17 @@ private slots:
     void digitsAgreeWithOd_data();
     void digitsAgreeWithOd();
     void sixteenHexBytesMakeOneLine();
+    void addressesShowInFull_data();
+    void addressesShowInFull();
+    void addressColumnIsReadable_data();
+    void addressColumnIsReadable();
     void unreadItemsShowPlaceholders();
     void charactersThatDoNotFitACellShowAsDots();
     void groupsFollowTheItemsInEightBytes_data();
     void groupsFollowTheItemsInEightBytes();
     void eachChangeRunsOneLayoutPass();
     void itemsPerLineFollowTheWidthWithinLimits();
+    void fittedLinesHoldWholeRunsOfEightBytes();
     void hitTestFindsTheCharacterThatIsPainted_data();
     void hitTestFindsTheCharacterThatIsPainted();
     void hitTestTable_data();
@@ -231,6 +239,85 @@ void tst_MemoryWindowView::sixteenHexBytesMakeOneLine()
     QCOMPARE(view.cursorColumn(), int(MemoryWindowView::TextColumn));
 }
 
+void tst_MemoryWindowView::addressesShowInFull_data()
+{
+    QTest::addColumn<quint64>("targetBase");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QStringList>("labels");
+    QTest::newRow("stack of a 64-bit program")
+            << Q_UINT64_C(0x7fffffffe380) << 16 << QStringList{"7FFFFFFFE380"};
+    QTest::newRow("position-independent code")
+            << Q_UINT64_C(0x555555558010) << 32 << QStringList{"555555558010", "555555558020"};
+    QTest::newRow("32-bit address") << Q_UINT64_C(0x20000010) << 16 << QStringList{"20000010"};
+    QTest::newRow("low address keeps 8 digits")
+            << Q_UINT64_C(0x100) << 16 << QStringList{"00000100"};
+    // Every line gets the digits of the highest address shown.
+    QTest::newRow("block crossing 4 GiB")
+            << Q_UINT64_C(0xfffffff0) << 32 << QStringList{"0FFFFFFF0", "100000000"};
+    QTest::newRow("top of the 64-bit space") << Q_UINT64_C(0xffffffffffffffe0) << 32
+                                             << QStringList{"FFFFFFFFFFFFFFE0", "FFFFFFFFFFFFFFF0"};
+}
+
+void tst_MemoryWindowView::addressesShowInFull()
+{
+    QFETCH(quint64, targetBase);
+    QFETCH(int, count);
+    QFETCH(QStringList, labels);
+    ShownView shown;
+    MemoryWindowView &view = shown.view;
+    view.setItems(quint32(targetBase), 1, countingItems(count, 1), false, targetBase);
+    QCOMPARE(view.lineCount(), labels.size());
+    for (int line = 0; line < labels.size(); ++line) {
+        const QString text = view.lineText(line);
+        QCOMPARE(text.section(QLatin1Char(' '), 0, 0), labels.at(line));
+        QCOMPARE(view.addressWidth(), labels.at(line).size());
+        // The data follows the wider address column: the painted and the hit-tested cell agree.
+        const MemoryWindowView::Hit hit = view.hitTest(view.addressWidth() + 2, line);
+        QVERIFY(hit.valid && hit.onCharacter);
+        QCOMPARE(hit.item, line * view.itemsPerLine());
+        QCOMPARE(view.totalColumns(), text.size());
+    }
+}
+
+void tst_MemoryWindowView::addressColumnIsReadable_data()
+{
+    // Palettes as styles make them, with the pale text of disabled widgets.
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<QColor>("base");
+    QTest::addColumn<QColor>("disabled");
+    QTest::newRow("light") << QColor(Qt::black) << QColor(Qt::white) << QColor(0xbe, 0xbe, 0xbe);
+    QTest::newRow("dark") << QColor(0xee, 0xee, 0xee) << QColor(0x23, 0x26, 0x29)
+                          << QColor(0x6e, 0x6e, 0x6e);
+    QTest::newRow("grey on white")
+            << QColor(0x60, 0x60, 0x60) << QColor(Qt::white) << QColor(0xd0, 0xd0, 0xd0);
+}
+
+void tst_MemoryWindowView::addressColumnIsReadable()
+{
+    QFETCH(QColor, text);
+    QFETCH(QColor, base);
+    QFETCH(QColor, disabled);
+    ShownView shown;
+    MemoryWindowView &view = shown.view;
+    QPalette palette = view.palette();
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Base, base);
+    palette.setColor(QPalette::Disabled, QPalette::Text, disabled);
+    view.setPalette(palette);
+    view.setItems(0x20000010, 1, countingItems(16, 1), false, Q_UINT64_C(0x7fffffffe380));
+    QVERIFY(contrastRatio(MemoryWindowView::addressColor(palette), base) >= 4.5);
+
+    // Measured on the painted pixels: the strongest ink in the address cells of the first line.
+    const QImage image = view.grab().toImage();
+    const QRect cells(3, 1, view.addressWidth() * view.charWidth(), view.linePitch());
+    double strongest = 1;
+    for (int y = cells.top(); y <= cells.bottom(); ++y) {
+        for (int x = cells.left(); x <= cells.right(); ++x)
+            strongest = std::max(strongest, contrastRatio(image.pixelColor(x, y), base));
+    }
+    QVERIFY2(strongest >= 4.5, qPrintable(QString::number(strongest)));
+}
+
 void tst_MemoryWindowView::unreadItemsShowPlaceholders()
 {
     ShownView shown(4);
@@ -310,8 +397,8 @@ void tst_MemoryWindowView::itemsPerLineFollowTheWidthWithinLimits()
     MemoryWindowView &view = shown.view;
     view.setItems(0, 1, countingItems(64, 1), false);
     QVERIFY(view.fitsWidth());
-    // Data and text: (columns - address - 3) / (item width + 2).
-    QCOMPARE(view.itemsPerLine(), (view.visibleColumns() - 8 - 3) / 4);
+    // Data and text: (columns - address - 3) / (item width + 2), whole runs of 8 bytes.
+    QCOMPARE(view.itemsPerLine(), (view.visibleColumns() - 8 - 3) / 4 / 8 * 8);
     QVERIFY(view.totalColumns() <= view.visibleColumns());
     QVERIFY(!view.horizontalScrollBar()->isVisible());
     // Narrower than the address column: still one item per line.
@@ -321,6 +408,32 @@ void tst_MemoryWindowView::itemsPerLineFollowTheWidthWithinLimits()
     view.setColumns(1000);
     QCOMPARE(view.itemsPerLine(), 256);
     QVERIFY(!view.fitsWidth());
+}
+
+void tst_MemoryWindowView::fittedLinesHoldWholeRunsOfEightBytes()
+{
+    ShownView shown(0, 900);
+    MemoryWindowView &view = shown.view;
+    view.setItems(0x7fffe380, 1, countingItems(256, 1), false, Q_UINT64_C(0x7fffffffe380));
+    // The width at which 17 bytes would just fit beside the 12-digit addresses.
+    const int columns = view.addressWidth() + 3 + 17 * 4;
+    view.resize(view.width() - (view.visibleColumns() - columns) * view.charWidth(), 300);
+    QTest::qWait(0);
+    QCOMPARE(view.visibleColumns(), columns);
+    QCOMPARE(view.itemsPerLine(), 16);
+    QCOMPARE(view.lineText(1).left(12), QString("7FFFFFFFE390"));
+
+    for (int bytes : {1, 2, 4}) {
+        view.setItems(0x7fffe380, bytes, countingItems(64, bytes), false, 0x7fffe380);
+        for (int width = 120; width <= 1600; width += 37) {
+            view.resize(width, 300);
+            QTest::qWait(0);
+            const int perLine = view.itemsPerLine() * bytes;
+            QVERIFY(view.totalColumns() <= view.visibleColumns() || view.itemsPerLine() == 1);
+            if (perLine > 8)
+                QVERIFY2(perLine % 8 == 0, qPrintable(QString::number(perLine)));
+        }
+    }
 }
 
 void tst_MemoryWindowView::hitTestFindsTheCharacterThatIsPainted_data()

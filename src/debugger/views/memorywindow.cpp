@@ -550,7 +550,8 @@ void MemoryWindow::readRange()
             return;
         }
     }
-    m_view->setItems(start, m_elementSize, items, m_size == 0);
+    m_view->setItems(
+            start, m_elementSize, items, m_size == 0, backEnd->targetAddress(space, start));
     setContentValid(true);
 }
 
@@ -578,7 +579,10 @@ void MemoryWindow::refreshTimerFired()
 
 void MemoryWindow::showAddress(quint32 address)
 {
-    m_addressEdit->setText(QStringLiteral("0x") + QString::number(address, 16).toUpper());
+    // The address as the target has it: what the view's address column shows.
+    DebuggerBackEnd *backEnd = Service<DebuggerBackEnd>::registered();
+    const quint64 full = backEnd ? backEnd->targetAddress(addressSpace(), address) : address;
+    m_addressEdit->setText(QStringLiteral("0x") + QString::number(full, 16).toUpper());
 }
 
 void MemoryWindow::adjustAddress(int bytes)

@@ -1,9 +1,11 @@
 #include "debugger/views/memorywindowview.h"
 
 #include "output/textlogwidget.h"
+#include "widgets/listitempainter.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QColor>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -112,6 +114,15 @@ void MemoryWindowView::setItems(quint32 baseAddress,
                                 const QVector<Item> &items,
                                 bool sizeFollowsWindow)
 {
+    setItems(baseAddress, bytesPerItem, items, sizeFollowsWindow, baseAddress);
+}
+
+void MemoryWindowView::setItems(quint32 baseAddress,
+                                int bytesPerItem,
+                                const QVector<Item> &items,
+                                bool sizeFollowsWindow,
+                                quint64 targetBase)
+{
     Batch batch(this);
     if (bytesPerItem != 1 && bytesPerItem != 2 && bytesPerItem != 4)
         bytesPerItem = 1;
@@ -121,7 +132,16 @@ void MemoryWindowView::setItems(quint32 baseAddress,
         m_dirty |= ScrollBarLayout | FitItems | Groups;
     }
     m_baseAddress = baseAddress;
+    m_targetBase = targetBase;
     m_items = items;
+    // Every address shown gets the digits of the highest one.
+    const quint64 last = m_targetBase
+                         + quint64(std::max(1, int(m_items.size())) - 1) * quint64(m_bytesPerItem);
+    const int width = std::max(8, int(QString::number(last, 16).size()));
+    if (width != m_addressWidth) {
+        m_addressWidth = width;
+        m_dirty |= FitItems | Groups;
+    }
     m_sizeFollowsWindow = sizeFollowsWindow;
     m_shownCount = m_items.size();
     if (m_sizeFollowsWindow && m_visibleLines > 0)
@@ -250,7 +270,11 @@ int MemoryWindowView::fitItemsPerLine() const
         count = (v - a - 3) / (w + 2);
         break;
     }
-    return std::clamp(count, 1, maximumItemsPerLine);
+    count = std::clamp(count, 1, maximumItemsPerLine);
+    // Lines hold whole runs of 8 bytes where they can, so that rows start at the same low
+    // digits: 16 bytes rather than the 17 that would just fit.
+    const int run = 8 / m_bytesPerItem;
+    return count > run ? count - count % run : count;
 }
 
 int MemoryWindowView::totalColumns() const
@@ -510,6 +534,22 @@ quint32 MemoryWindowView::itemAddress(int index) const
     return m_baseAddress + quint32(bufferIndex(index)) * quint32(m_bytesPerItem);
 }
 
+quint64 MemoryWindowView::targetAddress(int index) const
+{
+    return m_targetBase + quint32(itemAddress(index) - m_baseAddress);
+}
+
+QColor MemoryWindowView::addressColor(const QPalette &palette)
+{
+    const QColor text = palette.color(QPalette::Text);
+    const QColor base = palette.color(QPalette::Base);
+    // A third of the way from the text towards the background, unless that reads too faintly.
+    const QColor quieter = QColor::fromRgbF(text.redF() + (base.redF() - text.redF()) / 3,
+                                            text.greenF() + (base.greenF() - text.greenF()) / 3,
+                                            text.blueF() + (base.blueF() - text.blueF()) / 3);
+    return contrastRatio(quieter, base) >= 4.5 ? quieter : readableTextColor(base, text);
+}
+
 QChar MemoryWindowView::itemCharacter(const Item &item) const
 {
     if (!(item.flags & Read))
@@ -551,7 +591,9 @@ QString MemoryWindowView::lineText(int line) const
     if (line < 0 || first >= m_shownCount)
         return QString();
     const int count = std::min(m_itemsPerLine, m_shownCount - first);
-    QString text = formatValue(itemAddress(first), 4, false, 16, true, true, m_addressWidth);
+    QString text = QString::number(targetAddress(first), 16)
+                           .toUpper()
+                           .rightJustified(m_addressWidth, QLatin1Char('0'));
     text += QLatin1String("  ");
     if (m_columnMode != TextOnly) {
         for (int i = 0; i < count; ++i) {
@@ -1058,7 +1100,7 @@ void MemoryWindowView::paintEvent(QPaintEvent *event)
     const quint32 selectionHigh = std::max(m_selectionStart, m_selectionEnd);
     const bool selecting = m_selectionActive && m_selectionExtended;
     const QColor highlight = colours.color(QPalette::Highlight);
-    const QColor dimmed = colours.color(QPalette::Disabled, QPalette::Text);
+    const QColor addressColour = addressColor(colours);
     const int lines = lineCount();
     for (int row = 0; row <= m_visibleLines; ++row) {
         const int line = m_firstLine + row;
@@ -1084,9 +1126,8 @@ void MemoryWindowView::paintEvent(QPaintEvent *event)
                             x0 + (textStart + j) * m_charWidth, y, m_charWidth, m_linePitch, fill);
             }
         }
-        painter.setPen(colours.color(QPalette::Text));
         const QString text = lineText(line);
-        painter.setPen(dimmed);
+        painter.setPen(addressColour);
         painter.drawText(x0, y + metrics.ascent(), text.left(m_addressWidth));
         painter.setPen(colours.color(QPalette::Text));
         painter.drawText(x0 + dataStart * m_charWidth, y + metrics.ascent(), text.mid(dataStart));

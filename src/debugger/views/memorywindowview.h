@@ -5,6 +5,8 @@
 #include <QVector>
 #include <QWidget>
 
+class QColor;
+class QPalette;
 class QScrollBar;
 
 // The lines of target memory inside the memory window: an address column, a data column of
@@ -50,7 +52,14 @@ public:
 
     // The buffer: items from baseAddress, bytesPerItem apart. With sizeFollowsWindow the view
     // shows as many as its lines hold and asks for more (delayedRefreshRequired) when it grows;
-    // otherwise it shows them all.
+    // otherwise it shows them all. targetBase is the address in the target that baseAddress
+    // stands for (above 4 GiB in a 64-bit program): the address column shows it in full, as
+    // many hex digits as the highest address shown needs, at least 8.
+    void setItems(quint32 baseAddress,
+                  int bytesPerItem,
+                  const QVector<Item> &items,
+                  bool sizeFollowsWindow,
+                  quint64 targetBase);
     void setItems(quint32 baseAddress,
                   int bytesPerItem,
                   const QVector<Item> &items,
@@ -117,6 +126,10 @@ public:
     int layoutPasses() const { return m_layoutPasses; }
     // The address of a shown item (relative to the first shown one).
     quint32 itemAddress(int index) const;
+    // The same address as the target has it, as the address column shows it.
+    quint64 targetAddress(int index) const;
+    // The colour of the address column: a quieter shade of the text that stays readable.
+    static QColor addressColor(const QPalette &palette);
 
 signals:
     void entryChanged(uint address, uint &value);
@@ -196,6 +209,7 @@ private:
 
     QVector<Item> m_items;
     quint32 m_baseAddress = 0;
+    quint64 m_targetBase = 0;
     int m_shownCount = 0;
     int m_firstIndex = 0;
 
