@@ -148,7 +148,9 @@ void tst_AmbrelDay::findInFilesListsWhatGrepLists()
         rows << QDir::cleanPath(row.location) + QLatin1Char(':') + QString::number(row.line);
     }
     rows.sort();
-    const QStringList expected = grepLines(work, QStringLiteral("twice"));
+    // With the solution open the search starts on the solution: its sources, which are the
+    // files below the project's folder, not the solution file beside them.
+    const QStringList expected = grepLines(work + QStringLiteral("/calc"), QStringLiteral("twice"));
     QVERIFY(expected.size() >= 3);
     QCOMPARE(rows, expected);
 

@@ -225,7 +225,7 @@ void tst_AmbrelUnsavedWork::unsavedSolutionChangesAreAskedAboutOnExit()
     m_window->openCommandLine({solution});
     QTRY_VERIFY(!m_window->buildConfiguration().isEmpty());
 
-    // The project's row, clicked once to make it current and once more to rename it.
+    // The project's row, clicked to make it current, then renamed with the item views' key.
     ProjectWindow *explorer = ProjectWindow::instance();
     QVERIFY(explorer && explorer->listView);
     m_window->showWindow(explorer);
@@ -238,8 +238,7 @@ void tst_AmbrelUnsavedWork::unsavedSolutionChangesAreAskedAboutOnExit()
             explorer->listView->itemRect(row).center());
     QVERIFY(clickAt(where));
     QTRY_COMPARE(explorer->listView->currentItem(), row);
-    QTest::qWait(QApplication::doubleClickInterval() + 100);
-    QVERIFY(clickAt(where));
+    QVERIFY(unsavedDisplay->sendKeys(windowId(), {"F2"}));
     QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->inherits("QLineEdit"));
     QVERIFY(unsavedDisplay->sendKeys(windowId(), {"ctrl+a"}));
     QVERIFY(unsavedDisplay->typeText(windowId(), QStringLiteral("renamed")));
