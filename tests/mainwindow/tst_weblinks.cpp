@@ -340,11 +340,18 @@ void tst_WebLinks::commandLinksOnOtherPagesRunNothing()
             = qobject_cast<Q3Action *>(actionDictionary().find(QStringLiteral("Windows List")));
     QVERIFY(windowsList);
     QSignalSpy listed(windowsList, &Q3Action::activated);
+    // A command that ran would show its dialog: it is counted and closed, while this test runs.
     int dialogs = 0;
-    whenDialogShown<QDialog>([&](QDialog *dialog) {
-        ++dialogs;
-        dialog->reject();
+    QTimer dialogWatch;
+    dialogWatch.setInterval(5);
+    connect(&dialogWatch, &QTimer::timeout, [&dialogs] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (dialog && dialog->isVisible()) {
+            ++dialogs;
+            dialog->reject();
+        }
     });
+    dialogWatch.start();
     const QString refusal = QStringLiteral("Only the environment's own pages may run commands");
     AmbrelWebView *web = helpView()->webView();
     for (const char *id : {"about", "options", "windows"}) {
