@@ -404,6 +404,10 @@ void ProjectWindow::reloadDynamicFolderRows(ProjectItem *folder,
     buildFolderContentRows(folder);
     refresh(true);
     listView->resumeSorting();
+    // A fill that stopped at its limit says so where the user is looking, not only in a log.
+    const QString limited = system->dynamicFolderLimitMessage(folder->element());
+    if (!limited.isEmpty())
+        Service<MainWindowInterface>::get().showStatusMessage(limited);
 }
 
 void ProjectWindow::refillDynamicFolders(ProjectElement *element)

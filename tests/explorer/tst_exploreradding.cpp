@@ -25,6 +25,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
@@ -75,6 +76,7 @@ private slots:
     void aFolderSettingCancelledInTheDialogIsTakenBack_data();
     void aFolderSettingCancelledInTheDialogIsTakenBack();
     void anExcludedSubfolderStaysOutThroughANewFill();
+    void aFillStoppedAtItsLimitSaysSoInTheStatusBar();
     void droppedFilesAreAddedSortedAndDirectoriesBecomeDynamic();
     void droppedFileOnAFileRowGoesToItsFolder();
     void rowMovedInsideTheTreeLeavesTwoUndoRecords();
@@ -535,6 +537,26 @@ void tst_ExplorerAdding::anExcludedSubfolderStaysOutThroughANewFill()
     DynamicFolderPropertyValue value(system->dynamicFolderFilterClass, m_solution->headers);
     value.setValue("*.c;*.h");
     QCOMPARE(excludedRows(), QStringList({"t.c", "tests"}));
+}
+
+// A folder filled from the explorer (its dialog, Reload) that stops at the fill's limit names
+// itself in the status bar; a fill within the limit says nothing.
+void tst_ExplorerAdding::aFillStoppedAtItsLimitSaysSoInTheStatusBar()
+{
+    for (const char *name : {"big/a.c", "big/b.c", "big/c.c", "big/d.c", "big/e.c"})
+        QVERIFY(writeFile(path(name), "int a;\n"));
+    ProjectSystem *system = m_solution->system.get();
+    const int limit = ProjectSystem::dynamicFolderEntryLimit;
+    const auto restore = qScopeGuard([limit] { ProjectSystem::dynamicFolderEntryLimit = limit; });
+    m_window->setDynamicFolder(row(m_solution->headers), path("big"), "*.c", false, "");
+    QVERIFY(m_mainWindow->statusMessages.isEmpty());
+    ProjectSystem::dynamicFolderEntryLimit = 3;
+    select(m_solution->headers);
+    m_window->reloadDynamicFolder();
+    QCOMPARE(m_mainWindow->statusMessages.size(), 1);
+    QCOMPARE(m_mainWindow->statusMessages.last(),
+             system->dynamicFolderLimitMessage(m_solution->headers));
+    QVERIFY(m_mainWindow->statusMessages.last().contains("was filled only in part"));
 }
 
 void tst_ExplorerAdding::droppedFilesAreAddedSortedAndDirectoriesBecomeDynamic()
