@@ -86,6 +86,8 @@ private slots:
     void columnsFollowTheEnvironmentOptions();
     void rowsAndFrameCommands();
     void copiesTheStack();
+    void callAddressesAreWhole_data();
+    void callAddressesAreWhole();
     void recursionOnGdb();
 
 private:
@@ -262,6 +264,35 @@ void tst_CallsWindow::copiesTheStack()
     QVERIFY2(copied.contains("leaf (a.c:12)") && copied.contains("main (main.c:40)")
                      && copied.indexOf("leaf") < copied.indexOf("main"),
              qPrintable(copied));
+}
+
+void tst_CallsWindow::callAddressesAreWhole_data()
+{
+    QTest::addColumn<QString>("debuggerText");
+    QTest::addColumn<uint>("address");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("64-bit") << "0x00007ffff7e2a1ca" << 0xf7e2a1cau << "0x7ffff7e2a1ca";
+    QTest::newRow("32-bit") << "0x401136" << 0x401136u << "0x00401136";
+    QTest::newRow("no text") << "" << 0x1010u << "0x00001010";
+}
+
+void tst_CallsWindow::callAddressesAreWhole()
+{
+    QFETCH(QString, debuggerText);
+    QFETCH(uint, address);
+    QFETCH(QString, shown);
+
+    FrameRecord frame = stackFrame("leaf", "/src/a.c", 12, address);
+    frame.texts[3] = debuggerText;
+    m_fake->setFrames({frame});
+    DebuggerBackEndRegistration debugger(m_fake.get());
+    CallsWindow window;
+    window.setColumnShown(CallsWindow::CallAddress, true);
+    window.setUpColumns();
+    window.update();
+    QCOMPARE(rowTexts(window.listView(), window.columnIndex(CallsWindow::CallAddress)),
+             QStringList(shown));
 }
 
 void tst_CallsWindow::recursionOnGdb()

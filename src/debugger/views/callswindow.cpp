@@ -2,6 +2,7 @@
 
 #include "compat/q3header.h"
 #include "debugger/debuggerbackend.h"
+#include "debugger/framerecord.h"
 #include "debugger/views/breakpointlistitem.h"
 #include "debugger/views/breakpointwindow.h"
 #include "debugger/views/debuggermainwindow.h"
@@ -176,11 +177,7 @@ void CallsWindow::update()
                                                       : frame.file.toString() + QLatin1Char(':')
                                                                 + QString::number(frame.line);
         const QString values[ColumnCount]
-                = {QStringLiteral("0x%1").arg(frame.address, 8, 16, QLatin1Char('0')),
-                   fileText,
-                   QString(),
-                   texts.value(4),
-                   QString()};
+                = {callAddressText(frame), fileText, QString(), texts.value(4), QString()};
         for (int column = 0; column < ColumnCount; ++column) {
             if (m_index[column])
                 row->setText(m_index[column], values[column]);
@@ -188,6 +185,15 @@ void CallsWindow::update()
         if (i == selected || (selected < 0 && i == 0))
             m_list->setCurrentItem(row);
     }
+}
+
+QString CallsWindow::callAddressText(const FrameRecord &frame)
+{
+    // The record's number keeps 32 bits; the debugger's own text has the whole address, which
+    // is shown with at least eight digits, as the Memory window labels its rows.
+    bool whole = false;
+    const quint64 address = frame.texts.value(3).toULongLong(&whole, 0);
+    return QStringLiteral("0x%1").arg(whole ? address : frame.address, 8, 16, QLatin1Char('0'));
 }
 
 void CallsWindow::start(ProjectElement *project, const QString &configuration)

@@ -5,6 +5,7 @@
 #include "widgets/ambrellistviewitem.h"
 
 class AmbrelListView;
+struct FrameRecord;
 class ProjectElement;
 class Q3ListViewItem;
 class QMenu;
@@ -51,6 +52,8 @@ public:
     // The list's index of an optional column; 0 when it is not shown.
     int columnIndex(Column column) const { return m_index[column]; }
     static QString columnName(Column column);
+    // The Call Address column's text: the frame's whole address.
+    static QString callAddressText(const FrameRecord &frame);
     // The row context menu's commands; the frame commands only when a row was clicked.
     void fillContextMenu(QMenu *menu, bool onRow);
 
