@@ -5,6 +5,10 @@
 // --replace) opening the file as a user does, running its Replace All (one undo step, with its
 // progress shown as it would be) and saving a copy. The file is read once before timing, so
 // both sides read it from the page cache; the two results are checked to be the same bytes.
+// A second pair searches the same file for a text it does not hold, without match case and
+// backwards, from the end round to it again: `grep -c -i -F WxYz` counting its lines, and the
+// editor (--find) opening the file and running Find Previous with the progress it would show;
+// both find nothing.
 // AMBREL_BENCH_REPLACE_MB sets the file's size in megabytes (default 1024).
 // Run: bench_replaceall (a Release build); QT_QPA_PLATFORM is set to offscreen. The file and
 // the two results take three times its size on disk while it runs.
@@ -34,6 +38,8 @@ QString self;
 QString input;
 QString sedOutput;
 QString ourOutput;
+QString grepCount;
+QString ourCount;
 
 bool writeNumberedLines(const QString &path, qint64 size)
 {
@@ -102,6 +108,51 @@ int replaceInEditor(int argc, char **argv, const QString &from, const QString &t
     return 0;
 }
 
+// The editor's side of the search: open, Find Previous from the end without match case;
+// prints 0 when nothing was found, as grep counts.
+int findInEditor(int argc, char **argv, const QString &from)
+{
+    QApplication application(argc, argv);
+    CodeEdit editor;
+    editor.resize(1200, 900);
+    if (!editor.load(Path(from), QStringLiteral("Default")))
+        return 1;
+    FindParameters parameters;
+    parameters.findText = QStringLiteral("WxYz");
+    parameters.flags = FindParameters::Backwards | FindParameters::WrapAround;
+    const bool found
+            = editor.find(editor.model().documentEndPosition(), parameters.findText, parameters);
+    if (editor.findStopped())
+        return 1;
+    std::printf("%d\n", found ? 1 : 0);
+    return 0;
+}
+
+void Grep_FindNothing(benchmark::State &state)
+{
+    timeEachIteration(state, [&] {
+        // grep says "none" with status 1.
+        if (!runChild(QStringLiteral("sh"),
+                      {QStringLiteral("-c"),
+                       QStringLiteral("grep -c -i -F WxYz \"$0\"; [ $? -le 1 ]"),
+                       input},
+                      QString(),
+                      grepCount)
+                     .ok)
+            state.SkipWithError("grep failed");
+    });
+}
+
+void Editor_FindNothing(benchmark::State &state)
+{
+    timeEachIteration(state, [&] {
+        if (!runChild(self, {QStringLiteral("--find"), input}, QString(), ourCount).ok)
+            state.SkipWithError("the editor did not search");
+    });
+    if (!sameBytes(ourCount, grepCount))
+        state.SkipWithError("the editor's result differs from grep's");
+}
+
 void Sed_ReplaceAll(benchmark::State &state)
 {
     timeEachIteration(state, [&] {
@@ -135,6 +186,10 @@ int main(int argc, char **argv)
         return replaceInEditor(
                 childArgc, argv, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     }
+    if (argc == 3 && qstrcmp(argv[1], "--find") == 0) {
+        int childArgc = 1;
+        return findInEditor(childArgc, argv, QString::fromLocal8Bit(argv[2]));
+    }
     QCoreApplication application(argc, argv);
     self = QCoreApplication::applicationFilePath();
     const char *asked = std::getenv("AMBREL_BENCH_REPLACE_MB");
@@ -143,6 +198,8 @@ int main(int argc, char **argv)
     input = folder.filePath(QStringLiteral("numbers.txt"));
     sedOutput = folder.filePath(QStringLiteral("sed.txt"));
     ourOutput = folder.filePath(QStringLiteral("ours.txt"));
+    grepCount = folder.filePath(QStringLiteral("grep.count"));
+    ourCount = folder.filePath(QStringLiteral("ours.count"));
     if (!writeNumberedLines(input, megabytes << 20) || !readThrough(input)) {
         std::fprintf(stderr, "cannot write the file\n");
         return 1;
@@ -156,11 +213,22 @@ int main(int argc, char **argv)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1);
+    benchmark::RegisterBenchmark("Grep_FindNothing", Grep_FindNothing)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+    benchmark::RegisterBenchmark("Editor_FindNothing", Editor_FindNothing)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
     RatioReporter reporter;
     if (!runBenchmarks(&argc, argv, reporter))
         return 1;
     const std::string label
             = "replace all in " + std::to_string(megabytes) + " MB, read and written / sed";
     reporter.printRatio(label.c_str(), "Editor_ReplaceAll", "Sed_ReplaceAll", 3.0);
+    const std::string findLabel = "find nothing in " + std::to_string(megabytes)
+                                  + " MB, any case, backwards, read / grep -c -i";
+    reporter.printRatio(findLabel.c_str(), "Editor_FindNothing", "Grep_FindNothing", 3.0);
     return 0;
 }

@@ -65,7 +65,7 @@ public:
     {
         const QByteArray &required = pattern.requiredBytes();
         if (!required.isEmpty() && !required.contains('\n') && !required.contains('\r'))
-            m_needle = std::make_unique<NeedleFinder>(required);
+            m_needle = std::make_unique<NeedleFinder>(required, pattern.requiredBytesIgnoreCase());
     }
 
     // The first line from line to last that may hold a match; last + 1 when none does, or when
@@ -88,11 +88,30 @@ public:
         }
         return last + 1;
     }
-    // Counts one line that the caller walks itself; false once the walk is stopped.
-    bool pass()
+    // The same walking back: the last line from line down to first that may hold a match;
+    // first - 1 when none does, or when the walk was stopped.
+    int previous(int line, int first)
     {
-        ++m_passed;
-        return due();
+        while (line >= first) {
+            if (!due())
+                return first - 1;
+            if (!m_needle) {
+                ++m_passed;
+                return line;
+            }
+            const int stop = int(std::max<qint64>(first, qint64(line) - SliceLines + 1));
+            const int found = m_lines.previousLineHolding(line, stop, *m_needle);
+            m_passed += line - found + (found >= stop ? 1 : 0);
+            if (found >= stop)
+                return found;
+            line = found;
+        }
+        return first - 1;
+    }
+    // next(), or previous() backwards.
+    int towards(int line, int end, bool backwards)
+    {
+        return backwards ? previous(line, end) : next(line, end);
     }
     bool stopped() const { return m_stopped; }
 
@@ -160,10 +179,12 @@ bool find(CodeEditModel &model,
     if (reportBrokenPattern(pattern, reporter))
         return false;
 
-    // Looks for a match in a line from a column: 1 found (and selected), 0 none, -1 the
-    // expression gave up at the work limit.
+    // Looks for a match in a line from a column (-1: the whole line): 1 found (and selected),
+    // 0 none, -1 the expression gave up at the work limit.
     const auto searchLine = [&](int line, int from) {
         const QString lineText = model.lines().lineText(line);
+        if (from < 0)
+            from = backwards ? lineText.size() : 0;
         const FindPattern::Match match = pattern.find(lineText, from, !backwards);
         if (match.isValid()) {
             {
@@ -184,63 +205,36 @@ bool find(CodeEditModel &model,
         return 0;
     };
     LineWalk walk(model, pattern, lineCount, reporter);
-    if (!backwards) {
-        if (column >= 0 && startLine < lineCount) {
-            if (const int found = searchLine(startLine, column))
-                return found > 0;
-        }
-        // On to the end, then from the start round to the start line, searched whole.
-        for (const bool wrapped : {false, true}) {
-            if (wrapped) {
-                if (!wrap)
-                    return false;
-                if (report)
-                    reporter->note(QStringLiteral("Passed the end of file"));
-            }
-            const int first = wrapped ? 0 : startLine + 1;
-            const int last = wrapped ? std::min(startLine, lineCount - 1) : lineCount - 1;
-            for (int line = walk.next(first, last); line <= last;
-                 line = walk.next(line + 1, last)) {
-                if (const int found = searchLine(line, 0))
-                    return found > 0;
-            }
-            if (walk.stopped()) {
-                reportStoppedSearch(text, reporter);
-                return false;
-            }
-        }
-        if (report)
-            reporter->error(QStringLiteral("Can't find '%1'").arg(text));
-        return false;
+    if (column >= 0 && startLine < lineCount) {
+        if (const int found = searchLine(startLine, column))
+            return found > 0;
     }
-
-    int line = startLine;
-    bool wrapped = false;
-    for (;;) {
-        if (column >= 0 && line >= 0 && line < lineCount) {
-            if (const int found = searchLine(line, column))
+    // On to the end (backwards: the start), then from the other end round to the start line,
+    // searched whole.
+    for (const bool wrapped : {false, true}) {
+        if (wrapped) {
+            if (!wrap)
+                return false;
+            if (report)
+                reporter->note(backwards ? QStringLiteral("Passed the start of file")
+                                         : QStringLiteral("Passed the end of file"));
+        }
+        const int lastLine = lineCount - 1;
+        int from = wrapped ? 0 : startLine + 1;
+        int to = wrapped ? std::min(startLine, lastLine) : lastLine;
+        if (backwards) {
+            from = wrapped ? lastLine : std::min(startLine, lineCount) - 1;
+            to = wrapped ? std::max(std::min(startLine, lastLine), 0) : 0;
+        }
+        for (int line = walk.towards(from, to, backwards); backwards ? line >= to : line <= to;
+             line = walk.towards(line + (backwards ? -1 : 1), to, backwards)) {
+            if (const int found = searchLine(line, -1))
                 return found > 0;
         }
-        if (!walk.pass()) {
+        if (walk.stopped()) {
             reportStoppedSearch(text, reporter);
             return false;
         }
-        if (wrapped && line == startLine)
-            break;
-        if (line > 0) {
-            --line;
-            column = model.lines().lineLength(line);
-            continue;
-        }
-        if (!wrap)
-            return false;
-        if (wrapped)
-            break;
-        line = lineCount - 1;
-        column = model.lines().lineLength(line);
-        wrapped = true;
-        if (report)
-            reporter->note(QStringLiteral("Passed the start of file"));
     }
     if (report)
         reporter->error(QStringLiteral("Can't find '%1'").arg(text));

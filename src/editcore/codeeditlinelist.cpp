@@ -169,6 +169,7 @@ QString CodeEditLineList::untouchedText(int block, int within) const
     const BlockLines &lines = untouchedLines(block);
     if (!m_source)
         return QString();
+    ++m_decodedLines;
     const qint64 offset = lines.offsets[std::size_t(within)];
     const int length = lines.lengths[std::size_t(within)];
     if (m_blocks[std::size_t(block)].count == 1)
@@ -648,8 +649,10 @@ CodeEditLine &CodeEditLineList::loaded(int index) const
 {
     CodeEditLine &line = heldRecord(index);
     if (line.origin >= 0) {
-        if (m_source)
+        if (m_source) {
+            ++m_decodedLines;
             line.text = m_source->decode(line.origin, line.originLength);
+        }
         line.origin = -1;
     }
     return line;
@@ -663,8 +666,10 @@ QString CodeEditLineList::textAt(int index) const
     if (!b.held())
         return untouchedText(block, within);
     const CodeEditLine &line = b.lines[std::size_t(within)];
-    if (line.origin >= 0 && m_source)
+    if (line.origin >= 0 && m_source) {
+        ++m_decodedLines;
         return m_source->decode(line.origin, line.originLength);
+    }
     return line.text;
 }
 
@@ -758,31 +763,89 @@ int CodeEditLineList::nextFlagged(int index, quint32 mask) const
     return m_count;
 }
 
+namespace {
+
+// The reads of nextLineHolding() and previousLineHolding(): runs of untouched blocks whose bytes
+// lie one after the other in the source, whole blocks, the first about this many bytes and
+// each later one twice the one before, up to the most. A block ends at a line end, so the
+// needle, which holds none, never reaches from one read into the next; and a walk that soon
+// meets a line that may hold the needle reads little.
+constexpr qint64 firstReadBytes = 1 << 14;
+constexpr qint64 mostReadBytes = 1 << 20;
+
+// Whether a held line may hold the needle: its text holds it, or it still stands for its bytes
+// in the source.
+bool mayHold(const CodeEditLine &record, const NeedleFinder &needle)
+{
+    return record.origin >= 0
+           || record.text.contains(QLatin1String(needle.needle()),
+                                   needle.ignoresCase() ? Qt::CaseInsensitive : Qt::CaseSensitive);
+}
+
+} // namespace
+
+int CodeEditLineList::holdingInBlock(
+        int block, int from, int to, const NeedleFinder &needle, bool backwards) const
+{
+    const BlockLines &lines = untouchedLines(block);
+    if (!lines.source || lines.bytes.isEmpty())
+        return -2;
+    const char *const data = lines.bytes.constData();
+    const qint64 begin = lines.offsets[std::size_t(from)] - lines.origin;
+    const qint64 end = to + 1 < lines.count ? lines.offsets[std::size_t(to + 1)] - lines.origin
+                                            : lines.bytes.size();
+    const char *const hit = backwards ? needle.findLast(data + begin, data + end)
+                                      : needle.find(data + begin, data + end);
+    if (!hit)
+        return -1;
+    return lineAt(block, lines.origin + (hit - data));
+}
+
+int CodeEditLineList::lineAt(int block, qint64 at) const
+{
+    const BlockLines &lines = untouchedLines(block);
+    return int(std::upper_bound(lines.offsets.begin(), lines.offsets.end(), at)
+               - lines.offsets.begin())
+           - 1;
+}
+
 int CodeEditLineList::nextLineHolding(int index, int last, const NeedleFinder &needle) const
 {
-    // The bytes of untouched blocks that lie one after the other in the source are searched a
-    // run at a time, about this many bytes, whole blocks: a block ends at a line end, so the
-    // needle, which holds none, never reaches from one read into the next.
-    constexpr int runBytes = 1 << 20;
-    const QLatin1String text(needle.needle());
     last = std::min(last, m_count - 1);
     if (index < 0 || index > last)
         return last + 1;
     int within = 0;
     int block = blockOf(index, &within);
     int line = index;
+    qint64 wanted = firstReadBytes;
+    bool firstBlock = true;
     QByteArray bytes;
     while (line <= last) {
         const Block &b = m_blocks[std::size_t(block)];
         if (b.held()) {
             for (int i = within; i < b.count && line <= last; ++i, ++line) {
-                const CodeEditLine &record = b.lines[std::size_t(i)];
-                if (record.origin >= 0 || record.text.contains(text))
+                if (mayHold(b.lines[std::size_t(i)], needle))
                     return line;
             }
             ++block;
             within = 0;
+            firstBlock = false;
             continue;
+        }
+        if (firstBlock) {
+            // The block the walk stands in is most often the block read last, whose bytes are
+            // kept: a walk over many lines that may hold the needle reads each block once.
+            firstBlock = false;
+            const int to = int(std::min<qint64>(b.count - 1, qint64(within) + last - line));
+            const int found = holdingInBlock(block, within, to, needle, false);
+            if (found >= 0)
+                return line + found - within;
+            if (found == -1) {
+                line += b.count - within;
+                ++block;
+                within = 0;
+                continue;
+            }
         }
         // The run of untouched blocks from here, their bytes adjacent in the source.
         qint64 from = b.origin;
@@ -793,7 +856,7 @@ int CodeEditLineList::nextLineHolding(int index, int last, const NeedleFinder &n
         qint64 runEnd = b.origin + b.bytes;
         int runLines = b.count - within;
         while (end + 1 < int(m_blocks.size()) && line + runLines <= last
-               && runEnd - runStart < runBytes) {
+               && runEnd - runStart < wanted) {
             const Block &next = m_blocks[std::size_t(end + 1)];
             if (next.held() || next.origin != runEnd)
                 break;
@@ -801,6 +864,7 @@ int CodeEditLineList::nextLineHolding(int index, int last, const NeedleFinder &n
             runEnd += next.bytes;
             runLines += next.count;
         }
+        wanted = std::min(wanted * 2, mostReadBytes);
         if (!m_source || !m_source->bytes(from, int(runEnd - from), bytes))
             return line;
         const char *hit = needle.find(bytes.constData(), bytes.constData() + bytes.size());
@@ -817,13 +881,82 @@ int CodeEditLineList::nextLineHolding(int index, int last, const NeedleFinder &n
             ++block;
             within = 0;
         }
-        const BlockLines &lines = untouchedLines(block);
-        const int found = int(std::upper_bound(lines.offsets.begin(), lines.offsets.end(), at)
-                              - lines.offsets.begin())
-                          - 1;
-        return std::min(line + std::max(found - within, 0), last + 1);
+        return std::min(line + std::max(lineAt(block, at) - within, 0), last + 1);
     }
     return last + 1;
+}
+
+int CodeEditLineList::previousLineHolding(int index, int first, const NeedleFinder &needle) const
+{
+    first = std::max(first, 0);
+    index = std::min(index, m_count - 1);
+    if (index < first)
+        return first - 1;
+    int within = 0;
+    int block = blockOf(index, &within);
+    int line = index;
+    qint64 wanted = firstReadBytes;
+    bool firstBlock = true;
+    QByteArray bytes;
+    while (line >= first) {
+        const Block &b = m_blocks[std::size_t(block)];
+        if (b.held()) {
+            for (int i = within; i >= 0 && line >= first; --i, --line) {
+                if (mayHold(b.lines[std::size_t(i)], needle))
+                    return line;
+            }
+        } else {
+            int found = -2;
+            if (firstBlock) {
+                // As in nextLineHolding(): the block the walk stands in, where it is kept.
+                const int from = int(std::max<qint64>(0, qint64(within) - (line - first)));
+                found = holdingInBlock(block, from, within, needle, true);
+                if (found >= 0)
+                    return line - (within - found);
+                if (found == -1)
+                    line -= within + 1;
+            }
+            if (found == -2) {
+                // The run of untouched blocks back from the line, their bytes adjacent in the
+                // source; the run ends where the line's bytes end, a line end behind them.
+                const qint64 to = within + 1 < b.count
+                                          ? untouchedLines(block).offsets[std::size_t(within + 1)]
+                                          : b.origin + b.bytes;
+                int start = block;
+                qint64 runStart = b.origin;
+                int runLines = within + 1;
+                while (start > 0 && line - runLines >= first && to - runStart < wanted) {
+                    const Block &previous = m_blocks[std::size_t(start - 1)];
+                    if (previous.held() || previous.origin + previous.bytes != runStart)
+                        break;
+                    --start;
+                    runStart = previous.origin;
+                    runLines += previous.count;
+                }
+                wanted = std::min(wanted * 2, mostReadBytes);
+                if (!m_source || !m_source->bytes(runStart, int(to - runStart), bytes))
+                    return line;
+                const char *const data = bytes.constData();
+                if (const char *hit = needle.findLast(data, data + bytes.size())) {
+                    // The block and the line the hit lies in.
+                    const qint64 at = runStart + (hit - data);
+                    int hitBlock = start;
+                    while (m_blocks[std::size_t(hitBlock)].origin
+                                   + m_blocks[std::size_t(hitBlock)].bytes
+                           <= at)
+                        ++hitBlock;
+                    return std::max(blockStart(hitBlock) + lineAt(hitBlock, at), first - 1);
+                }
+                line -= runLines;
+                block = start;
+            }
+        }
+        firstBlock = false;
+        if (--block < 0)
+            break;
+        within = m_blocks[std::size_t(block)].count - 1;
+    }
+    return first - 1;
 }
 
 QString CodeEditLineList::lineText(int index) const

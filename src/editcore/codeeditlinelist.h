@@ -143,11 +143,18 @@ public:
     // The first line from index up to last (both inside the document) whose text may hold the
     // needle's bytes, or last + 1 when none does; a search that looks only at such lines
     // (FindPattern::requiredBytes) need not decode the others. An untouched line is answered
-    // when its bytes hold the needle, read with its neighbours a megabyte at a time; a line
+    // when its bytes hold the needle, read with its neighbours in growing reads of up to a
+    // megabyte (the block the walk stands in searched where it is kept); a line
     // held as text when the text holds it; any other line (and every line when the bytes
     // cannot be read) is answered, for the caller to look at. The needle is ASCII without line
     // ends, so that its bytes stand for the same characters in every source encoding.
     int nextLineHolding(int index, int last, const NeedleFinder &needle) const;
+    // The same walking back: the last line from index down to first (both inside the
+    // document) whose text may hold the needle, or first - 1 when none does.
+    int previousLineHolding(int index, int first, const NeedleFinder &needle) const;
+    // How many times a line's text was decoded from the source, kept or not: which lines a
+    // walk had to read.
+    qint64 decodedLines() const { return m_decodedLines; }
     // The line's text; the empty text outside the document.
     QString lineText(int index) const;
     // The length of the line's text; 0 outside the document.
@@ -289,6 +296,14 @@ private:
     void hold(int block) const;
     // A line's record, its block made held; index inside the document.
     CodeEditLine &heldRecord(int index) const;
+    // The first (backwards: the last) line from from to to of an untouched block, both within
+    // it, whose bytes hold the needle; -1 when none does, -2 when the block's bytes are not
+    // kept (a block of one line, or a read that came up short).
+    int
+    holdingInBlock(int block, int from, int to, const NeedleFinder &needle, bool backwards) const;
+    // The line of an untouched block (within it) whose bytes, line ending included, hold the
+    // byte at an offset of the source inside the block.
+    int lineAt(int block, qint64 at) const;
     // The lines of an untouched block, read when it is not the one read last.
     const BlockLines &untouchedLines(int block) const;
     // The text of a line of an untouched block, decoded without being kept.
@@ -342,6 +357,7 @@ private:
     // The block a line was last looked up in.
     mutable int m_lastBlock = 0;
     mutable BlockLines m_blockLines;
+    mutable qint64 m_decodedLines = 0;
     int m_count = 0;
     std::shared_ptr<const TextLineSource> m_source;
     int m_cursor = 0;

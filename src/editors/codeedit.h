@@ -1187,6 +1187,8 @@ public:
     // The core search (CodeEditFind::find) with the editor's reports.
     bool
     find(const CodeBufferPosition &position, const QString &text, const FindParameters &parameters);
+    // Whether the user stopped the last find (Escape in its progress dialog).
+    bool findStopped() const { return m_findStopped; }
     // Within the selection when the open replace dialog's in-selection box is ticked.
     void replaceAll(const FindParameters &parameters);
     // Every line with a match gets a bookmark of the bookmark colour option.
@@ -1206,6 +1208,7 @@ private:
     int runFindDialog(bool replaceMode);
     QPointer<QDialog> m_activeFindDialog;
     QPointer<CodeEditFindIncrementalDialog> m_incrementalFindBar;
+    bool m_findStopped = false;
     // Bookmarks (codeedit_bookmarks.cpp): the editor's own bookmark commands work on the
     // line marks; setting or clearing a line's bookmark keeps the bookmarks window's row in
     // step (BookmarksWindow::instance(), editors/bookmarkswindow.h).

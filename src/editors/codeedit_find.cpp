@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
@@ -41,9 +42,18 @@ public:
         , m_title(title)
         , m_work(work)
     {}
+    ~EditorFindReports() override
+    {
+        m_dialog.reset();
+        if (m_findBar) {
+            m_findBar->show();
+            m_findBar->setFocus(Qt::PopupFocusReason);
+        }
+    }
     void message(const QString &text) override { emit m_editor->message(text); }
     void note(const QString &text) override { emit m_editor->note(text); }
     void error(const QString &text) override { emit m_editor->error(text); }
+    bool stopped() const { return m_dialog && m_dialog->cancelled; }
     bool progress(qint64 done, qint64 total) override
     {
         if (m_title.isEmpty())
@@ -56,10 +66,17 @@ public:
             return !(m_dialog && m_dialog->cancelled);
         m_nextLook = now + 40;
         if (!m_dialog) {
-            // A popup (the find bar) holds the keyboard and would close under a dialog: the
-            // search then runs to its end as it is.
-            if (now < CodeEdit::longSearchDelay || QApplication::activePopupWidget())
+            if (now < CodeEdit::longSearchDelay)
                 return true;
+            // A popup holds the keyboard and would take the dialog's Escape. The editor's
+            // find bar steps aside while the dialog shows and comes back after it; under any
+            // other popup the search runs to its end as it is.
+            if (QWidget *popup = QApplication::activePopupWidget()) {
+                if (popup != m_editor->incrementalFindBar())
+                    return true;
+                m_findBar = popup;
+                popup->hide();
+            }
             QWidget *parent = QApplication::activeModalWidget();
             m_dialog = std::make_unique<AmbrelProgressDialog>(
                     m_work + QStringLiteral("\nEscape stops it."),
@@ -86,6 +103,8 @@ private:
     QElapsedTimer m_clock;
     qint64 m_nextLook = 0;
     std::unique_ptr<AmbrelProgressDialog> m_dialog;
+    // The find bar hidden while the dialog shows.
+    QPointer<QWidget> m_findBar;
 };
 
 void addFindHistory(const QString &text)
@@ -130,7 +149,9 @@ bool CodeEdit::find(const CodeBufferPosition &position,
 {
     EditorFindReports reports(
             this, QStringLiteral("Find"), QStringLiteral("Searching for '%1'...").arg(text));
-    return CodeEditFind::find(*m_model, position, text, parameters, &reports);
+    const bool found = CodeEditFind::find(*m_model, position, text, parameters, &reports);
+    m_findStopped = reports.stopped();
+    return found;
 }
 
 int CodeEdit::countMatches(bool *complete) const

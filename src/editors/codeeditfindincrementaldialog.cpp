@@ -199,13 +199,23 @@ void CodeEditFindIncrementalDialog::find(const QString &text, bool backwards)
     {
         CodeEditBatch batch(model, CodeEditModel::CentreFarJumps);
         found = m_editor->find(m_startPosition, text, parameters);
-        m_matchCount = m_editor->countMatches(&m_countComplete);
+        // A search the user stopped is not followed by a count of the same lines.
+        m_matchCount
+                = found || !m_editor->findStopped() ? m_editor->countMatches(&m_countComplete) : 0;
     }
     if (found)
         keepMatchInSight();
     else
         resetCaret();
     const FindPattern &pattern = model.findMarks();
+    if (!found && m_editor->findStopped()) {
+        // The user stopped the search (Escape in its progress dialog): no verdict.
+        m_findText->setStatus(QStringLiteral("Stopped"), NoMatchLook);
+        m_previousButton->setEnabled(false);
+        m_nextButton->setEnabled(false);
+        m_editor->update();
+        return;
+    }
     if (m_matchCount > 0 || (found && !m_countComplete)) {
         showCount();
         return;
@@ -216,6 +226,7 @@ void CodeEditFindIncrementalDialog::find(const QString &text, bool backwards)
         m_findText->setToolTip(pattern.errorString());
     } else if (pattern.limitReached()) {
         m_findText->setStatus(QStringLiteral("Too complex"), NoMatchLook);
+
     } else {
         m_findText->setStatus(QStringLiteral("No match"), NoMatchLook);
     }

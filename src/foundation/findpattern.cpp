@@ -291,22 +291,51 @@ int FindPattern::byteRarity(char byte)
     return at ? int(at - commonBytes) : int(sizeof commonBytes);
 }
 
-QByteArray FindPattern::requiredLiteral(const QString &expression)
+namespace {
+
+// The run least likely to turn up where there is no match: its bytes' rarities added, so that
+// "inline " goes before "(" and "&" before "const ".
+QByteArray rarestRun(const QVector<QByteArray> &runs)
 {
-    // The run least likely to turn up where there is no match: its bytes' rarities added, so
-    // that "inline " goes before "(" and "&" before "const ".
     QByteArray best;
     int bestRarity = -1;
-    for (const QByteArray &run : requiredRuns(expression)) {
+    for (const QByteArray &run : runs) {
         int rarity = 0;
         for (const char byte : run)
-            rarity += byteRarity(byte);
+            rarity += FindPattern::byteRarity(byte);
         if (rarity > bestRarity) {
             best = run;
             bestRarity = rarity;
         }
     }
     return best;
+}
+
+// The parts of ASCII runs that hold their bytes in a match without case: the runs cut at k
+// and s, which U+212A KELVIN SIGN and U+017F LATIN SMALL LETTER LONG S also match (no other
+// character outside ASCII matches an ASCII character without case).
+QVector<QByteArray> caselessParts(const QVector<QByteArray> &runs)
+{
+    QVector<QByteArray> parts;
+    for (const QByteArray &run : runs) {
+        int start = 0;
+        for (int i = 0; i <= run.size(); ++i) {
+            const char byte = i < run.size() ? char(run.at(i) | 0x20) : 's';
+            if (byte != 'k' && byte != 's')
+                continue;
+            if (i > start)
+                parts.append(run.mid(start, i - start));
+            start = i + 1;
+        }
+    }
+    return parts;
+}
+
+} // namespace
+
+QByteArray FindPattern::requiredLiteral(const QString &expression)
+{
+    return rarestRun(requiredRuns(expression));
 }
 
 FindPattern::FindPattern(const QString &text, int flags)
@@ -363,10 +392,16 @@ FindPattern::FindPattern(const QString &text, int flags)
         m_requiredBytes = text.toLatin1();
         m_matchesAreRequiredBytes = !wholeWords() && !m_requiredBytes.contains('\n')
                                     && !m_requiredBytes.contains('\r');
-    } else if (isRegularExpression() && ascii && m_expression.isValid()) {
-        const QByteArray run = requiredLiteral(text);
-        if (matchCase() || caseless(run))
+    } else if (ascii && m_expression.isValid()) {
+        const QVector<QByteArray> runs
+                = isRegularExpression() ? requiredRuns(text) : QVector<QByteArray>{text.toLatin1()};
+        const QByteArray run = rarestRun(runs);
+        if (matchCase() || caseless(run)) {
             m_requiredBytes = run;
+        } else {
+            m_requiredBytes = rarestRun(caselessParts(runs));
+            m_requiredBytesIgnoreCase = !caseless(m_requiredBytes);
+        }
     }
     // Asked for every match, and Qt's answer takes a lock.
     m_valid = m_expression.isValid();

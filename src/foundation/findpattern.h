@@ -84,9 +84,13 @@ public:
     bool isLineLocal() const { return m_lineLocal; }
     // Bytes that every match contains in any ASCII-compatible encoding: a plain find text made
     // only of ASCII characters, case-sensitive or without letters, or the best of a
-    // case-sensitive regular expression's required runs (requiredLiteral); empty otherwise. A
-    // text without them has no match and need not be decoded.
+    // case-sensitive regular expression's required runs (requiredLiteral); without match case
+    // the best part of the text or of those runs that holds no k or s (see
+    // requiredBytesIgnoreCase); empty otherwise. A text without them has no match and need not
+    // be decoded.
     const QByteArray &requiredBytes() const { return m_requiredBytes; }
+    // Whether the required bytes' ASCII letters stand in a match in either case.
+    bool requiredBytesIgnoreCase() const { return m_requiredBytesIgnoreCase; }
     // Whether the matches are exactly the places where requiredBytes stand, in a line of any
     // ASCII-compatible text: such a plain find text of ASCII characters, without line ends,
     // that need not stand as a whole word.
@@ -134,6 +138,7 @@ private:
     // kept for a literal that holds U+FFFD, which also matches lone surrogates in a text.
     QString m_literal;
     QByteArray m_requiredBytes;
+    bool m_requiredBytesIgnoreCase = false;
     bool m_matchesAreRequiredBytes = false;
     // Whether whole words are tested after a match rather than inside the expression.
     bool m_testWholeWords = false;

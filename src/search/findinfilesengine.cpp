@@ -72,7 +72,7 @@ struct FileScanner
     // and compiles the direct matcher of its own only when it first needs it.
     explicit FileScanner(const FindPattern &pattern)
         : matcher(pattern)
-        , required(pattern.requiredBytes())
+        , required(pattern.requiredBytes(), pattern.requiredBytesIgnoreCase())
     {
         // Rows keep where a match is, not its captures.
         matcher.setCapturesWanted(false);

@@ -9,8 +9,10 @@
 #include "editcore/textfilecoding.h"
 #include "editcore/textlinesource.h"
 #include "foundation/findparameters.h"
+#include "foundation/findpattern.h"
 #include "testregistry.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -49,6 +51,10 @@ private slots:
     void aStoppedReplaceAllLeavesTheDocumentAsItWas_data();
     void aStoppedReplaceAllLeavesTheDocumentAsItWas();
     void aStoppedSearchFindsNothingAndSaysSo();
+    void theLineFilterFindsWhatASearchOfEveryLineFinds_data();
+    void theLineFilterFindsWhatASearchOfEveryLineFinds();
+    void theLineFilterPassesOverLinesThatCannotMatch_data();
+    void theLineFilterPassesOverLinesThatCannotMatch();
 };
 
 namespace {
@@ -738,6 +744,156 @@ void tst_CodeEditFind::aStoppedSearchFindsNothingAndSaysSo()
     QCOMPARE(reporter.reports.last(),
              QStringLiteral("message: Mark All was stopped; %1 occurrences have been marked.")
                      .arg(count));
+}
+
+namespace {
+
+// Where a search from a position lands, found by searching every line in turn with the pattern
+// alone: the start line from the column after (backwards: before) the selection's earlier end,
+// the lines on to the document's end (start), then round to the start line, searched whole.
+// An empty pair when nothing matches.
+QPair<CodeBufferPosition, CodeBufferPosition> searchEveryLine(const CodeEditModel &model,
+                                                              const FindPattern &pattern,
+                                                              const CodeBufferPosition &position,
+                                                              bool backwards)
+{
+    const int count = model.lineCount();
+    const int step = backwards ? -1 : 1;
+    int column = position.column;
+    if (model.hasSelection())
+        column = std::min(model.anchor(), model.selectionEnd()).column + step;
+    const int start = std::clamp(position.line, 0, count);
+    for (int i = 0; i <= count; ++i) {
+        const int line = ((start + step * i) % count + count) % count;
+        if (i == 0 && (start == count || column < 0))
+            continue;
+        const QString text = model.lines().lineText(line);
+        const int from = i > 0 ? (backwards ? text.size() : 0) : column;
+        const FindPattern::Match match = pattern.find(text, from, !backwards);
+        if (match.isValid())
+            return {{line, match.column}, {line, match.column + match.length}};
+    }
+    return {};
+}
+
+} // namespace
+
+void tst_CodeEditFind::theLineFilterFindsWhatASearchOfEveryLineFinds_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("find");
+    QTest::addColumn<int>("flags");
+
+    const QByteArray numbers = fourDigitLines(30000);
+    const QByteArray letters = numbers + "\nab AB aB Ab\n" + numbers + "\nxAB";
+    QTest::newRow("any case") << letters << "aB" << 0;
+    QTest::newRow("any case, backwards") << letters << "aB" << Back;
+    QTest::newRow("any case, whole words, backwards") << letters << "ab" << (Word | Back);
+    QTest::newRow("backwards") << numbers << "0042" << (Case | Back);
+    QTest::newRow("backwards, expression") << numbers << "9+42" << (Rx | Case | Back);
+    QTest::newRow("any case, expression, backwards")
+            << numbers + "\nKELVIN7 kelvin8 Kelvin\n" + numbers << "elvin\\d" << (Rx | Back);
+    const QByteArray ends = "Abc 1\n" + numbers + "\nabc 2\n" + numbers + "\nxyz aBC";
+    QTest::newRow("first and last line, any case") << ends << "ABC" << 0;
+    QTest::newRow("first and last line, any case, backwards") << ends << "ABC" << Back;
+    QTest::newRow("first and last line, backwards") << ends << "abc" << (Case | Back);
+    const QByteArray crlf
+            = fourDigitLines(30000, "\r\n") + "\r\nQq\r\n" + fourDigitLines(9, "\r\n");
+    QTest::newRow("CR LF, any case") << crlf << "qQ" << 0;
+    QTest::newRow("CR LF, backwards") << crlf << "0042" << (Case | Back);
+    QTest::newRow("CR LF, any case, backwards") << crlf << "qQ" << Back;
+    const QByteArray nul = numbers + QByteArray("\na\0Bc\0\n\0abc\0\n", 12) + numbers;
+    QTest::newRow("NUL bytes, any case") << nul << "bC" << 0;
+    QTest::newRow("NUL bytes, any case, backwards") << nul << "bC" << Back;
+    QTest::newRow("NUL bytes, a NUL in the text, backwards")
+            << nul << QString::fromLatin1("c\0", 2) << (Case | Back);
+    // Blocks of lines end a few kilobytes apart: matches on every line, lines of every
+    // length, and a line longer than a block.
+    QByteArray lengths;
+    for (int i = 0; i < 3000; ++i)
+        lengths += QByteArray(i % 97, '-') + (i % 7 == 0 ? "xY" : "x") + "\n";
+    QTest::newRow("lines of every length, any case") << lengths << "XY" << 0;
+    QTest::newRow("lines of every length, any case, backwards") << lengths << "XY" << Back;
+    const QByteArray longLine = numbers + "\n" + QByteArray(20000, 'x') + "0042"
+                                + QByteArray(9000, 'y') + "Yz\n" + numbers;
+    QTest::newRow("a long line, backwards") << longLine << "0042" << (Case | Back);
+    QTest::newRow("a long line, any case, backwards") << longLine << "yZ" << Back;
+    // Characters outside ASCII that match k and s without case.
+    const QByteArray kelvin = numbers + "\n\xE2\x84\xAAi\xC5\xBFs kiss\n" + numbers;
+    QTest::newRow("Kelvin sign and long s, any case") << kelvin << "KISS" << 0;
+    QTest::newRow("Kelvin sign and long s, any case, backwards") << kelvin << "KISS" << Back;
+    QTest::newRow("not ASCII, any case, backwards")
+            << numbers + "\ncaf\xC3\xA9 CAF\xC3\x89\n" + numbers << "Caf\u00e9" << Back;
+    QTest::newRow("nowhere, any case, backwards") << numbers << "Ab" << Back;
+}
+
+void tst_CodeEditFind::theLineFilterFindsWhatASearchOfEveryLineFinds()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, find);
+    QFETCH(int, flags);
+    CodeEditModel model;
+    readLineByLine(model, bytes);
+    if (QTest::currentTestFailed())
+        return;
+    const bool backwards = flags & Back;
+    const FindPattern pattern(find, flags);
+    model.setCaretPosition(backwards ? model.documentEndPosition() : CodeBufferPosition(0, 0));
+
+    // Every match in turn, round the document and past its start again.
+    const FindParameters next = request(find, flags | Wrap);
+    int found = 0;
+    for (int i = 0; i < 40; ++i) {
+        const CodeBufferPosition caret = model.caret();
+        const auto expected = searchEveryLine(model, pattern, caret, backwards);
+        QCOMPARE(CodeEditFind::find(model, caret, find, next), expected.first.isSet());
+        if (!expected.first.isSet())
+            break;
+        ++found;
+        QCOMPARE(model.anchor(), expected.first);
+        QCOMPARE(model.selectionEnd(), expected.second);
+    }
+    int count = 0;
+    for (int line = 0; line < model.lineCount(); ++line)
+        count += pattern.count(model.lines().lineText(line));
+    model.setFindMarks(pattern);
+    QCOMPARE(CodeEditFind::countMatches(model), count);
+    QCOMPARE(found > 0, count > 0);
+}
+
+void tst_CodeEditFind::theLineFilterPassesOverLinesThatCannotMatch_data()
+{
+    QTest::addColumn<QString>("find");
+    QTest::addColumn<int>("flags");
+    QTest::newRow("any case") << "aB42" << 0;
+    QTest::newRow("any case, whole words") << "ab42" << Word;
+    QTest::newRow("any case, expression") << "aB\\d\\d" << Rx;
+    QTest::newRow("backwards") << "Ab42" << (Case | Back);
+    QTest::newRow("backwards, expression") << "Ab\\d\\d" << (Rx | Case | Back);
+    QTest::newRow("any case, backwards") << "ab42" << Back;
+}
+
+void tst_CodeEditFind::theLineFilterPassesOverLinesThatCannotMatch()
+{
+    QFETCH(QString, find);
+    QFETCH(int, flags);
+    // One match halfway down 200,000 lines, searched for from the far end.
+    const int lines = 200000;
+    const int match = lines / 2;
+    QByteArray bytes = fourDigitLines(lines);
+    bytes.replace(match * 5, 4, "Ab42");
+    CodeEditModel model;
+    readLineByLine(model, bytes);
+    const bool backwards = flags & Back;
+    const CodeBufferPosition from
+            = backwards ? model.documentEndPosition() : CodeBufferPosition(0, 0);
+    const qint64 decoded = model.lines().decodedLines();
+    QVERIFY(CodeEditFind::find(model, from, find, request(find, flags | Wrap)));
+    QCOMPARE(model.anchor(), CodeBufferPosition(match, 0));
+    QCOMPARE(model.selectionEnd(), CodeBufferPosition(match, 4));
+    // The start line and the match's line, not every line between.
+    QVERIFY2(model.lines().decodedLines() - decoded < 10,
+             qPrintable(QString::number(model.lines().decodedLines() - decoded)));
 }
 
 QTEST_GUILESS_MAIN(tst_CodeEditFind)

@@ -5,11 +5,13 @@
 
 #include "editcore/codeeditmodel.h"
 #include "editors/codeedit.h"
+#include "editors/codeeditfindincrementaldialog.h"
 #include "foundation/findparameters.h"
 #include "foundation/path.h"
 #include "properties/userdirectories.h"
 #include "startup/environmentstartup.h"
 #include "testregistry.h"
+#include "widgets/ambrellineedit.h"
 #include "widgets/ambrelprogressdialog.h"
 
 #include <QApplication>
@@ -34,6 +36,7 @@ private slots:
 
     void escapeStopsAReplaceAllAndTakesItBack();
     void escapeStopsASearch();
+    void escapeStopsASearchFromTheFindBar();
 
 private:
     QTemporaryDir m_user;
@@ -163,6 +166,38 @@ void tst_CodeEditLongSearches::escapeStopsASearch()
     QCOMPARE(title, QStringLiteral("Find"));
     QCOMPARE(errors.last(), QStringLiteral("The search for '00000' was stopped"));
     QVERIFY(!editor.hasSelection());
+}
+
+void tst_CodeEditLongSearches::escapeStopsASearchFromTheFindBar()
+{
+    CodeEdit editor;
+    editor.resize(600, 400);
+    QVERIFY(editor.load(Path(m_dir.filePath(QStringLiteral("numbers.txt"))),
+                        QStringLiteral("Default")));
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    editor.findIncremental();
+    const QPointer<CodeEditFindIncrementalDialog> bar = editor.incrementalFindBar();
+    QVERIFY(bar);
+    QCOMPARE(QApplication::activePopupWidget(), bar.data());
+    AmbrelLineEdit *field = bar->findText();
+
+    // The bar, a popup that holds the keyboard, steps aside for the dialog and comes back.
+    const QString title = escapeWhileRunning([&] { field->setText(QStringLiteral("00000")); });
+    QCOMPARE(title, QStringLiteral("Find"));
+    QVERIFY(bar);
+    QCOMPARE(QApplication::activePopupWidget(), bar.data());
+    QCOMPARE(field->text(), QStringLiteral("00000"));
+    QCOMPARE(field->statusText, QStringLiteral("Stopped"));
+    QVERIFY(!editor.hasSelection());
+    QVERIFY(!QApplication::activeModalWidget());
+
+    // Left to run, the bar's search finds and counts as before.
+    CodeEdit::longSearchDelay = 400;
+    field->setText(QStringLiteral("0042"));
+    QCOMPARE(field->statusText, QStringLiteral("1 of 30"));
+    QCOMPARE(editor.model().anchor(), CodeBufferPosition(42, 0));
+    bar->close();
 }
 
 QTEST_MAIN(tst_CodeEditLongSearches)

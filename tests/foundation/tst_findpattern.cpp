@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
+
 class tst_FindPattern : public QObject
 {
     Q_OBJECT
@@ -33,6 +35,7 @@ private slots:
     void lineLocality();
     void requiredBytes_data();
     void requiredBytes();
+    void onlyKAndSMatchCharactersOutsideAsciiWithoutCase();
     void literalsFindWhatTheEscapedExpressionFinds_data();
     void literalsFindWhatTheEscapedExpressionFinds();
 };
@@ -437,19 +440,25 @@ void tst_FindPattern::requiredBytes_data()
 
     QTest::newRow("literal, match case") << "Needle" << Case << QByteArray("Needle");
     QTest::newRow("literal, whole words") << "Needle" << (Case | Word) << QByteArray("Needle");
-    QTest::newRow("any case") << "Needle" << 0 << QByteArray();
+    // Without case the letters stand in either case (requiredBytesIgnoreCase), but for k and
+    // s, which characters outside ASCII also match: the text is cut there.
+    QTest::newRow("any case") << "Needle" << 0 << QByteArray("Needle");
+    QTest::newRow("any case, cut at k and s") << "disk_quota" << 0 << QByteArray("_quota");
+    QTest::newRow("any case, only k and s") << "sKs" << 0 << QByteArray();
     // Digits and signs have no case: they are the same bytes in any case.
     QTest::newRow("any case, no letters") << "0042 + 1;" << 0 << QByteArray("0042 + 1;");
     QTest::newRow("expression, any case, a run without letters")
             << "x\\w+ = 0042;" << Rx << QByteArray(" = 0042;");
-    QTest::newRow("expression, any case, a run with letters") << "ab\\(" << Rx << QByteArray();
+    QTest::newRow("expression, any case, a run with letters") << "ab\\(" << Rx << QByteArray("ab(");
+    QTest::newRow("expression, any case, a run cut at k")
+            << "x\\d+Kelvin" << Rx << QByteArray("elvin");
     QTest::newRow("not ASCII") << "N\u00e9" << Case << QByteArray();
     QTest::newRow("empty") << "" << Case << QByteArray();
     // A case-sensitive expression gives the run, outside classes and groups and not made
     // optional, whose bytes are rarest taken together.
     QTest::newRow("expression") << "Needle" << (Rx | Case) << QByteArray("Needle");
     QTest::newRow("expression, whole words") << "Need+" << (Rx | Case | Word) << QByteArray("Need");
-    QTest::newRow("expression, any case") << "Needle" << Rx << QByteArray();
+    QTest::newRow("expression, any case") << "Needle" << Rx << QByteArray("Needle");
     QTest::newRow("the rarer of two runs")
             << "[A-Z][a-z]+_[0-9]+\\(" << (Rx | Case) << QByteArray("(");
     QTest::newRow("a long run before a rare byte")
@@ -486,7 +495,42 @@ void tst_FindPattern::requiredBytes()
     QFETCH(QString, text);
     QFETCH(int, flags);
     QFETCH(QByteArray, bytes);
-    QCOMPARE(FindPattern(text, flags).requiredBytes(), bytes);
+    const FindPattern pattern(text, flags);
+    QCOMPARE(pattern.requiredBytes(), bytes);
+    const bool letters = std::any_of(bytes.begin(), bytes.end(), [](char byte) {
+        return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
+    });
+    QCOMPARE(pattern.requiredBytesIgnoreCase(), letters && !(flags & Case));
+}
+
+void tst_FindPattern::onlyKAndSMatchCharactersOutsideAsciiWithoutCase()
+{
+    // Every character outside ASCII, one after the other.
+    QString others;
+    for (char32_t code = 0x80; code <= 0x10FFFF; ++code) {
+        if (code < 0xD800 || code > 0xDFFF)
+            others += QString::fromUcs4(&code, 1);
+    }
+    for (const int flags : {0, Rx, Word}) {
+        for (char letter = 'a'; letter <= 'z'; ++letter) {
+            const QString text(QLatin1Char(char(letter - 'a' + 'A')));
+            const FindPattern pattern(text, flags);
+            QList<uint> matched;
+            for (int column = 0;;) {
+                const FindPattern::Match match = pattern.find(others, column, true);
+                if (!match.isValid())
+                    break;
+                matched << others.mid(match.column, match.length).toUcs4().value(0);
+                column = match.column + std::max(match.length, 1);
+            }
+            QList<uint> expected;
+            if (letter == 'k')
+                expected << 0x212A; // KELVIN SIGN
+            if (letter == 's')
+                expected << 0x17F; // LATIN SMALL LETTER LONG S
+            QCOMPARE(matched, expected);
+        }
+    }
 }
 
 void tst_FindPattern::literalsFindWhatTheEscapedExpressionFinds_data()
