@@ -24,6 +24,7 @@
 #include "output/historystores.h"
 #include "packages/help/browserpage.h"
 #include "packages/help/helpcontentswindow.h"
+#include "packages/help/helpservices.h"
 #include "packages/help/helpsystem.h"
 #include "packages/help/webviewmodule.h"
 #include "packages/help/webviewplugin.h"
@@ -428,12 +429,19 @@ void tst_WebLinks::packageHelpContentsRunNoCommand()
     const QString kit = MacroExpander::instance()->systemMacro(QStringLiteral("PackagesDir"))
                         + QStringLiteral("/kit");
     QVERIFY(QDir().mkpath(kit));
+    // A page of the environment's own that only the package's contents name.
+    const QString plain = m_folder.path() + QStringLiteral("/html/plain.htm");
+    QVERIFY(writeBytes(plain, "<html><body>plain</body></html>"));
+    const QString plainLink = QDir(kit).relativeFilePath(plain);
     QVERIFY(writeBytes(kit + QStringLiteral("/manual.htm"), "<html><body>kit</body></html>"));
     QVERIFY(writeBytes(kit + QStringLiteral("/contents.bin"),
                        indexBytes(IndexEntry{"Kit Manual",
                                              "manual.htm",
                                              11,
-                                             {IndexEntry{"About", "action://About", 12, {}},
+                                             {IndexEntry{"About",
+                                                         "action://About",
+                                                         12,
+                                                         {IndexEntry{"Plain", plainLink, 15, {}}}},
                                               IndexEntry{"Options", "ACTION://options", 13, {}},
                                               IndexEntry{"W", "Action://WINDOWS LIST", 14, {}}}},
                                   {})));
@@ -472,6 +480,14 @@ void tst_WebLinks::packageHelpContentsRunNoCommand()
     QVERIFY(manual);
     helpContentsWindow->contentsClicked(manual);
     QCOMPARE(m_window->currentBrowserAddress(), kit + QStringLiteral("/manual.htm"));
+
+    // The help view's header over that page shows the package's entries above it without
+    // their links, which would be followed as the page's own.
+    const QStringList trail = Service<HelpServices>::get().contentsTrail(plain);
+    QCOMPARE(trail.value(1), QStringLiteral("Plain"));
+    QVERIFY(trail.contains(QStringLiteral("About")));
+    for (int i = 2; i < trail.size(); i += 2)
+        QVERIFY2(trail.at(i).isEmpty(), qPrintable(trail.at(i)));
 
     // The environment's own entry runs its command.
     ContentsListViewItem *own
