@@ -502,9 +502,12 @@ public slots:
     // the browser shows, which runs a command only when that page is the environment's own.
     void focusURL(const QString &address);
     void linkClicked(const QString &address);
-    // A link of the environment's own lists (histories, favourites, the dashboard, the help
-    // contents): followed as linkClicked, local files anywhere included.
+    // A link of the environment's own lists (histories, favourites, the dashboard, its own
+    // help contents): followed as linkClicked, local files anywhere included.
     void userLinkClicked(const QString &address);
+    // A link of something the environment did not write (a feed's item, a package's help
+    // contents): it opens, it runs nothing.
+    void outsideLinkClicked(const QString &address);
     void linkHighlighted(const QString &link);
     void browseBack();
     void browseForward();

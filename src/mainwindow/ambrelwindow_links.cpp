@@ -147,11 +147,11 @@ QList<QWidget *> AmbrelWindow::buildWebWindows()
             qOverload<const QString &>(&Dashboard::linkClicked),
             this,
             &AmbrelWindow::userLinkClicked);
-    // A news item's address came with a downloaded feed: it opens, it runs nothing.
-    connect(state.dashboard.data(), &Dashboard::feedLinkClicked, this, [this](const QString &a) {
-        followAddress(a, LinkRouter::Origin::OtherPage);
-        updateBrowseActions();
-    });
+    // A news item's address came with a downloaded feed.
+    connect(state.dashboard.data(),
+            &Dashboard::feedLinkClicked,
+            this,
+            &AmbrelWindow::outsideLinkClicked);
     Dashboard *dashboard = state.dashboard;
     dashboard->populateProjects();
     dashboard->populateFavorites();
@@ -391,6 +391,12 @@ void AmbrelWindow::linkClicked(const QString &address)
 void AmbrelWindow::userLinkClicked(const QString &address)
 {
     followAddress(address, LinkRouter::Origin::User);
+    updateBrowseActions();
+}
+
+void AmbrelWindow::outsideLinkClicked(const QString &address)
+{
+    followAddress(address, LinkRouter::Origin::OtherPage);
     updateBrowseActions();
 }
 

@@ -103,6 +103,10 @@ public:
     // Follows an address through the environment's own link handling (a history menu's
     // entry, the help contents, the web dashboard).
     virtual void linkClicked(const QString &url) = 0;
+    // Follows an address that came with something the environment did not write (the help
+    // contents of a package): it opens pages and files of the allowed folders and runs no
+    // command.
+    virtual void outsideLinkClicked(const QString &url) = 0;
 
     // Project system and builders.
     // The text of the configuration chooser, or empty while the window has none. Callers ask
@@ -174,6 +178,7 @@ public:
     void focusWindow(QWidget *window) override { Q_UNUSED(window) }
     void locateBookmark(const Bookmark &bookmark) override { Q_UNUSED(bookmark) }
     void linkClicked(const QString &url) override { Q_UNUSED(url) }
+    void outsideLinkClicked(const QString &url) override { Q_UNUSED(url) }
     QString buildConfiguration() const override { return QString(); }
     QString activeProjectName() const override { return QString(); }
     void setExternalToolsProjectElement(ProjectElement *element) override { Q_UNUSED(element) }

@@ -7,6 +7,7 @@
 #include "windowtesting.h"
 
 #include "../support/boxanswerer.h"
+#include "../support/helpindexfiles.h"
 #include "../support/modaldialogs.h"
 #include "../support/testfiles.h"
 #include "compat/q3action.h"
@@ -19,7 +20,12 @@
 #include "mainwindow/webbrowserwindow.h"
 #include "mainwindow/windows/ambrelstatusbar.h"
 #include "output/bookmark.h"
+#include "output/historymanager.h"
+#include "output/historystores.h"
 #include "packages/help/browserpage.h"
+#include "packages/help/helpcontentswindow.h"
+#include "packages/help/helpservices.h"
+#include "packages/help/helpsystem.h"
 #include "packages/help/webviewmodule.h"
 #include "packages/help/webviewplugin.h"
 #include "packages/news/dashboard.h"
@@ -36,14 +42,41 @@
 #include "webviews/webviews.h"
 #include "widgets/mainwindowinterface.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWebElement>
 #include <QWebFrame>
+
+// Counts and closes the modal dialogs that show while it lives: a command that ran would show
+// its dialog.
+class DialogWatch
+{
+public:
+    DialogWatch()
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (dialog && dialog->isVisible()) {
+                ++count;
+                dialog->reject();
+            }
+        });
+        m_timer.start();
+    }
+
+    int count = 0;
+
+private:
+    QTimer m_timer;
+};
 
 class tst_WebLinks : public QObject
 {
@@ -61,6 +94,7 @@ private slots:
     void actionLinks();
     void commandLinksOnAPageAreClicked();
     void commandLinksOnOtherPagesRunNothing();
+    void packageHelpContentsRunNoCommand();
     void commandLinkOpensAFileOfTheAllowedFolders();
     void browseCommands();
     void bookmarkedPageShowsInTheBrowser();
@@ -340,18 +374,7 @@ void tst_WebLinks::commandLinksOnOtherPagesRunNothing()
             = qobject_cast<Q3Action *>(actionDictionary().find(QStringLiteral("Windows List")));
     QVERIFY(windowsList);
     QSignalSpy listed(windowsList, &Q3Action::activated);
-    // A command that ran would show its dialog: it is counted and closed, while this test runs.
-    int dialogs = 0;
-    QTimer dialogWatch;
-    dialogWatch.setInterval(5);
-    connect(&dialogWatch, &QTimer::timeout, [&dialogs] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (dialog && dialog->isVisible()) {
-            ++dialogs;
-            dialog->reject();
-        }
-    });
-    dialogWatch.start();
+    const DialogWatch dialogs;
     const QString refusal = QStringLiteral("Only the environment's own pages may run commands");
     AmbrelWebView *web = helpView()->webView();
     for (const char *id : {"about", "options", "windows"}) {
@@ -375,7 +398,7 @@ void tst_WebLinks::commandLinksOnOtherPagesRunNothing()
     m_window->locateBookmark(kept);
     QCoreApplication::processEvents();
     QCOMPARE(listed.count(), 0);
-    QCOMPARE(dialogs, 0);
+    QCOMPARE(dialogs.count, 0);
     QVERIFY(m_window->ambrelStatusBar()->currentMessage().startsWith(refusal));
     // The same link on the environment's own page runs.
     const QWebElement own = shownLink(page(QStringLiteral("own.htm"),
@@ -386,6 +409,93 @@ void tst_WebLinks::commandLinksOnOtherPagesRunNothing()
     QVERIFY(!own.isNull());
     QTest::mouseClick(web, Qt::LeftButton, Qt::NoModifier, own.geometry().center());
     QTRY_COMPARE(listed.count(), 1);
+}
+
+// A package writes its help contents itself: their command entries, whatever the letters' case,
+// run nothing and the status bar says why, while their pages open. The entries of the
+// environment's own help run their commands.
+void tst_WebLinks::packageHelpContentsRunNoCommand()
+{
+    QVERIFY(helpSystem && helpContentsWindow && packageFilesHistory);
+    const QString ownHelp = m_folder.path() + QStringLiteral("/html/own.htm");
+    QVERIFY(writeBytes(ownHelp, "<html><body>own</body></html>"));
+    QVERIFY(writeBytes(
+            m_folder.path() + QStringLiteral("/html/own.bin"),
+            indexBytes(IndexEntry{"Own Help",
+                                  "own.htm",
+                                  1,
+                                  {IndexEntry{"Windows", "action://Windows List", 2, {}}}},
+                       {})));
+    const QString kit = MacroExpander::instance()->systemMacro(QStringLiteral("PackagesDir"))
+                        + QStringLiteral("/kit");
+    QVERIFY(QDir().mkpath(kit));
+    // A page of the environment's own that only the package's contents name.
+    const QString plain = m_folder.path() + QStringLiteral("/html/plain.htm");
+    QVERIFY(writeBytes(plain, "<html><body>plain</body></html>"));
+    const QString plainLink = QDir(kit).relativeFilePath(plain);
+    QVERIFY(writeBytes(kit + QStringLiteral("/manual.htm"), "<html><body>kit</body></html>"));
+    QVERIFY(writeBytes(kit + QStringLiteral("/contents.bin"),
+                       indexBytes(IndexEntry{"Kit Manual",
+                                             "manual.htm",
+                                             11,
+                                             {IndexEntry{"About",
+                                                         "action://About",
+                                                         12,
+                                                         {IndexEntry{"Plain", plainLink, 15, {}}}},
+                                              IndexEntry{"Options", "ACTION://options", 13, {}},
+                                              IndexEntry{"W", "Action://WINDOWS LIST", 14, {}}}},
+                                  {})));
+    packageFilesHistory->addPackageFile(
+            "Contents", kit + QStringLiteral("/contents.bin"), "", 0, true, "kit;Kit Library");
+    packageFilesHistory->addPackageFile(
+            "New Project", "action://New Project", "ZZ", 0, true, "kit;Kit Library");
+    helpSystem->helpFiles = QStringList(ownHelp);
+    helpSystem->initialize();
+
+    auto *windowsList
+            = qobject_cast<Q3Action *>(actionDictionary().find(QStringLiteral("Windows List")));
+    QVERIFY(windowsList);
+    QSignalSpy listed(windowsList, &Q3Action::activated);
+    const DialogWatch dialogs;
+    const QString refusal = QStringLiteral("Only the environment's own pages may run commands");
+    for (const char *link :
+         {"action://About", "ACTION://options", "Action://WINDOWS LIST", "action://New Project"}) {
+        ContentsListViewItem *entry = helpContentsWindow->findUrl(QLatin1String(link));
+        QVERIFY2(entry, link);
+        m_window->ambrelStatusBar()->clearMessage();
+        // A command entry of a contents file opens outside the help view, on a double click.
+        if (entry->external)
+            helpContentsWindow->contentsDoubleClicked(entry);
+        else
+            helpContentsWindow->contentsClicked(entry);
+        QCoreApplication::processEvents();
+        QVERIFY2(m_window->ambrelStatusBar()->currentMessage().startsWith(refusal),
+                 qPrintable(QStringLiteral("%1: %2").arg(
+                         link, m_window->ambrelStatusBar()->currentMessage())));
+    }
+    QCOMPARE(listed.count(), 0);
+    QCOMPARE(dialogs.count, 0);
+    // The package's page opens.
+    ContentsListViewItem *manual = helpContentsWindow->findUrl(kit + QStringLiteral("/manual.htm"));
+    QVERIFY(manual);
+    helpContentsWindow->contentsClicked(manual);
+    QCOMPARE(m_window->currentBrowserAddress(), kit + QStringLiteral("/manual.htm"));
+
+    // The help view's header over that page shows the package's entries above it without
+    // their links, which would be followed as the page's own.
+    const QStringList trail = Service<HelpServices>::get().contentsTrail(plain);
+    QCOMPARE(trail.value(1), QStringLiteral("Plain"));
+    QVERIFY(trail.contains(QStringLiteral("About")));
+    for (int i = 2; i < trail.size(); i += 2)
+        QVERIFY2(trail.at(i).isEmpty(), qPrintable(trail.at(i)));
+
+    // The environment's own entry runs its command.
+    ContentsListViewItem *own
+            = helpContentsWindow->findUrl(QStringLiteral("action://Windows List"));
+    QVERIFY(own);
+    helpContentsWindow->contentsDoubleClicked(own);
+    QTRY_COMPARE(listed.count(), 1);
+    packageFilesHistory->removePackageEntries(QStringLiteral("kit"));
 }
 
 void tst_WebLinks::commandLinkOpensAFileOfTheAllowedFolders()

@@ -112,9 +112,14 @@ void WindowPort::showWatchWindow()
 
 void WindowPort::linkClicked(const QString &url)
 {
-    // The history menus, the help contents and the web dashboard: the environment's own
-    // lists.
+    // The history menus, the environment's own help contents and the web dashboard: the
+    // environment's own lists.
     m_window->userLinkClicked(url);
+}
+
+void WindowPort::outsideLinkClicked(const QString &url)
+{
+    m_window->outsideLinkClicked(url);
 }
 
 void WindowPort::addWatch(const Path &file,

@@ -32,6 +32,7 @@ public:
     void focusWindow(QWidget *window) override;
     void locateBookmark(const Bookmark &bookmark) override;
     void linkClicked(const QString &url) override;
+    void outsideLinkClicked(const QString &url) override;
     QString buildConfiguration() const override;
     QString activeProjectName() const override;
     void setExternalToolsProjectElement(ProjectElement *element) override;

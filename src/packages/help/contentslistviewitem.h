@@ -41,10 +41,17 @@ public:
     static ContentsListViewItem *pageItem(ContentsListViewItem *item);
     // Whether the link opens outside the help view.
     static bool isExternalLink(const QString &link);
+    // Whether the entry came with the environment's own help: neither it nor an entry above
+    // it came with a package. A package's entries (its documentation files and what its
+    // contents file holds) are outside input: their links open pages and run no command.
+    bool isOwnHelp() const;
 
     int topicId = 0;
     bool external = false;
     QString resolvedLink;
     Bookmark bookmark;
     bool showInstalledCount = false;
+    // The entry, and every entry below it, came with a package: set on every entry made from
+    // a record of the package documentation register.
+    bool fromPackage = false;
 };

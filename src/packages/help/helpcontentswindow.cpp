@@ -60,7 +60,19 @@ struct SearchResult
     QString title;
     QString link;
     quint64 weight = 0;
+    bool own = true;
 };
+
+// A link of the environment's own help runs as the user's own; any other opens pages and
+// files and runs no command.
+void follow(const QString &link, bool own)
+{
+    MainWindowInterface &main = Service<MainWindowInterface>::get();
+    if (own)
+        main.linkClicked(link);
+    else
+        main.outsideLinkClicked(link);
+}
 
 } // namespace
 
@@ -405,11 +417,13 @@ void HelpContentsWindow::doSearch()
             const QString link = page.entry->linkAddress(true);
             const quint64 weight = quint64(qMax(0, page.weight));
             const auto known = resultByLink.constFind(link);
+            const bool own = page.entry->isOwnHelp();
             if (known != resultByLink.constEnd()) {
                 results[*known].weight += weight;
+                results[*known].own = results[*known].own && own;
             } else {
                 resultByLink.insert(link, results.size());
-                results.append(SearchResult{page.entry->text(0), link, weight});
+                results.append(SearchResult{page.entry->text(0), link, weight, own});
             }
         }
     }
@@ -420,12 +434,13 @@ void HelpContentsWindow::doSearch()
             results.begin(), results.end(), [](const SearchResult &a, const SearchResult &b) {
                 return a.weight > b.weight;
             });
-    Q3ListViewItem *last = nullptr;
+    HelpSearchListItem *last = nullptr;
     for (const SearchResult &result : qAsConst(results)) {
         last = new HelpSearchListItem(m_results, last);
         last->setText(0, result.title);
         last->setText(1, result.link);
         last->setText(2, QString::number(result.weight, 16));
+        last->ownHelp = result.own;
     }
     if (Q3ListViewItem *first = m_results->firstChild()) {
         m_results->setSelected(first, true);
@@ -475,11 +490,24 @@ void HelpContentsWindow::previousTopic()
     setTopic(previousItem());
 }
 
+void HelpContentsWindow::followResult(Q3ListViewItem *row)
+{
+    if (!row)
+        return;
+    const auto *result = dynamic_cast<HelpSearchListItem *>(row);
+    follow(row->text(1), result && result->ownHelp);
+}
+
+void HelpContentsWindow::followEntry(ContentsListViewItem *entry)
+{
+    follow(entry->linkAddress(true), entry->isOwnHelp());
+}
+
 void HelpContentsWindow::resultClicked(Q3ListViewItem *item)
 {
     if (!item)
         return;
-    Service<MainWindowInterface>::get().linkClicked(item->text(1));
+    followResult(item);
     updateTopicActions();
 }
 
@@ -507,14 +535,14 @@ void HelpContentsWindow::contentsClicked(Q3ListViewItem *item)
         if (answer != AmbrelDialog::Ok)
             return;
     }
-    Service<MainWindowInterface>::get().linkClicked(link);
+    followEntry(entry);
 }
 
 void HelpContentsWindow::contentsDoubleClicked(Q3ListViewItem *item)
 {
     ContentsListViewItem *entry = asContents(item);
     if (entry && entry->external && !entry->linkAddress(true).isEmpty())
-        Service<MainWindowInterface>::get().linkClicked(entry->linkAddress(true));
+        followEntry(entry);
 }
 
 void HelpContentsWindow::setTopic(Q3ListViewItem *item)
@@ -529,7 +557,7 @@ void HelpContentsWindow::setTopic(Q3ListViewItem *item)
         m_results->setCurrentItem(item);
         m_results->setSelected(item, true);
         m_results->ensureItemVisible(item);
-        Service<MainWindowInterface>::get().linkClicked(item->text(1));
+        followResult(item);
     }
     updateTopicActions();
 }

@@ -66,6 +66,10 @@ public:
     ContentsListViewItem *entryForTopic(int topicId);
     // The tree changed: entries found before are looked up again.
     void contentsChanged();
+    // Follows the link of a result row (column 1) through the main window: as a link of the
+    // environment's own when the row came from its own help only, else as a link of a page
+    // the environment did not write, which runs no command.
+    void followResult(Q3ListViewItem *row);
 
 public slots:
     void find();
@@ -83,6 +87,8 @@ public slots:
     void editingFinished();
 
 private:
+    // Follows the entry's link through the main window, as followResult does a row's.
+    static void followEntry(ContentsListViewItem *entry);
     // Gives the search field its clear button once it holds text.
     void offerClearButton();
     void fillPackageEntries();

@@ -113,6 +113,7 @@ ContentsListViewItem::ContentsListViewItem(Q3ListViewItem *parent,
     : AmbrelListViewItem(parent, parent ? parent->lastChild() : nullptr)
     , external(isExternalLink(record.location))
     , bookmark(record)
+    , fromPackage(true)
 {
     setText(0, record.title);
     setText(1, record.location);
@@ -123,6 +124,16 @@ ContentsListViewItem::ContentsListViewItem(Q3ListViewItem *parent,
 bool ContentsListViewItem::isExternalLink(const QString &link)
 {
     return link.startsWith(QLatin1String("external-file:")) || link.endsWith(QLatin1String(".pdf"));
+}
+
+bool ContentsListViewItem::isOwnHelp() const
+{
+    for (const Q3ListViewItem *item = this; item; item = item->parent()) {
+        const auto *entry = dynamic_cast<const ContentsListViewItem *>(item);
+        if (entry && entry->fromPackage)
+            return false;
+    }
+    return true;
 }
 
 QString ContentsListViewItem::linkAddress(bool absolute)
@@ -389,12 +400,11 @@ bool HelpSystem::showHelpOnKeyword(const QString &keyword)
 {
     if (!m_window)
         return false;
-    MainWindowInterface &main = Service<MainWindowInterface>::get();
     Service<PackagesMainWindow>::get().showWindow(m_window);
     m_window->search(keyword.simplified());
     Q3ListViewItem *first = m_window->resultsList()->firstChild();
     if (first)
-        main.linkClicked(first->text(1));
+        m_window->followResult(first);
     m_window->updateTopicActions();
     return first != nullptr;
 }

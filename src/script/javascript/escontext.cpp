@@ -299,13 +299,6 @@ void ESContext::stackTooSmall()
     throw ESFatalError(QStringLiteral("virtual machine stack too small"));
 }
 
-void ESContext::checkNativeStack()
-{
-    char probe = 0;
-    if (m_nativeStackLimit && quintptr(&probe) < m_nativeStackLimit)
-        stackTooSmall();
-}
-
 ESResult ESContext::evaluate(const QString &fileName, const QString &sourceText)
 {
     allocateStack();
@@ -401,7 +394,98 @@ void ESContext::assignName(ESString *name, const ESValue &value)
     putProperty(this, m_globalObject, name, value);
 }
 
-void ESContext::invoke(ESObject *function, ESObject *thisObject, int argumentCount)
+void ESContext::invokeNative(ESObject *function,
+                             ESObject *thisObject,
+                             int argumentCount,
+                             ESValue *base)
+{
+    // Natives that call natives (an array holding itself, joined) nest like script
+    // calls and meet the same bounds.
+    if (m_callDepth >= maxCallDepth)
+        stackTooSmall();
+    checkNativeStack();
+    struct NativeDepth
+    {
+        int &depth;
+        explicit NativeDepth(int &depth)
+            : depth(++depth)
+        {}
+        ~NativeDepth() { --depth; }
+    } nativeDepth(m_callDepth);
+    // The native writes its result over the first argument; keep that entry even
+    // without arguments.
+    if (argumentCount == 0)
+        push(ESValue());
+    if (function->nativeId >= 0 && function->objectClass) {
+        // eval and load keep no object of their own while the text they run executes,
+        // so collection may go on inside them; every other native holds it off.
+        const bool reenters = function->objectClass == m_globalClass.get()
+                              && (function->nativeId == ESNativeGlobal::Eval
+                                  || function->nativeId == ESNativeGlobal::Load);
+        if (reenters) {
+            function->objectClass->call(this, function, thisObject, argumentCount, base);
+        } else {
+            CollectionBlocker blocker(this);
+            function->objectClass->call(this, function, thisObject, argumentCount, base);
+        }
+    } else {
+        base[0] = ESValue();
+    }
+    m_accumulator = base[0];
+    m_stackTop = int(base - m_stack.get());
+}
+
+void ESContext::enterActivation(const ESFunctionRecord *record, int argumentCount, ESValue *base)
+{
+    const ESCode *code = record->code.get();
+    ESObject *activation = newObjectWith(nullptr, m_activationClass.get());
+    const int parameters = std::min(record->parameterCount, int(code->variables.size()));
+    const int locals = int(code->variables.size()) - parameters;
+    activation->properties.reserve(size_t(argumentCount + std::max(locals, 0)));
+    for (int i = 0; i < parameters; ++i)
+        activation->properties.push_back(code->variables[size_t(i)]);
+    for (int i = parameters; i < argumentCount; ++i)
+        activation->properties.push_back(ESSlot{nullptr, DontEnum, ESValue()});
+    for (int i = parameters; i < int(code->variables.size()); ++i)
+        activation->properties.push_back(code->variables[size_t(i)]);
+    for (int i = 0; i < argumentCount; ++i)
+        activation->properties[size_t(i)].value = base[i];
+    ESObject *link = newObject();
+    link->prototype = m_scopeChain;
+    link->value = ESValue::fromObject(activation);
+    m_scopeChain = link;
+}
+
+Q_ALWAYS_INLINE void ESContext::runFrame(ESObject *function,
+                                         const ESFunctionRecord *record,
+                                         ESObject *thisObject,
+                                         int argumentCount,
+                                         int passed,
+                                         ESValue *base)
+{
+    const ESCode *code = record->code.get();
+    CallScope scope(this, function, base);
+    m_argumentCount = argumentCount;
+    m_argumentBase = base;
+    m_passedCount = passed;
+    m_function = function;
+    m_scopeChain = record->closureScope;
+    if (code->activation) {
+        enterActivation(record, argumentCount, base);
+    } else {
+        for (int i = 0; i < record->localCount; ++i)
+            push(ESValue());
+    }
+    m_thisObject = thisObject;
+    if (m_handedOutSinceCollection >= collectionThreshold
+        || m_textBytesSinceCollection + m_storageBytesSinceCollection >= m_nextByteCheck)
+        safePoint();
+    run(code);
+}
+
+// The whole of a call but the native and the activation parts, which are out of line: the
+// calls from natives and from script take it without another call.
+Q_ALWAYS_INLINE void ESContext::enter(ESObject *function, ESObject *thisObject, int argumentCount)
 {
     if (m_stackTop > m_stackCapacity)
         stackTooSmall();
@@ -416,79 +500,19 @@ void ESContext::invoke(ESObject *function, ESObject *thisObject, int argumentCou
     ESValue *const base = m_stack.get() + (m_stackTop - argumentCount);
 
     if (function->nativeId >= 0 || !record->code) {
-        // Natives that call natives (an array holding itself, joined) nest like script
-        // calls and meet the same bounds.
-        if (m_callDepth >= maxCallDepth)
-            stackTooSmall();
-        checkNativeStack();
-        struct NativeDepth
-        {
-            int &depth;
-            explicit NativeDepth(int &depth)
-                : depth(++depth)
-            {}
-            ~NativeDepth() { --depth; }
-        } nativeDepth(m_callDepth);
-        // The native writes its result over the first argument; keep that entry even
-        // without arguments.
-        if (argumentCount == 0)
-            push(ESValue());
-        if (function->nativeId >= 0 && function->objectClass) {
-            // eval and load keep no object of their own while the text they run executes,
-            // so collection may go on inside them; every other native holds it off.
-            const bool reenters = function->objectClass == m_globalClass.get()
-                                  && (function->nativeId == ESNativeGlobal::Eval
-                                      || function->nativeId == ESNativeGlobal::Load);
-            if (reenters) {
-                function->objectClass->call(this, function, thisObject, argumentCount, base);
-            } else {
-                CollectionBlocker blocker(this);
-                function->objectClass->call(this, function, thisObject, argumentCount, base);
-            }
-        } else {
-            base[0] = ESValue();
-        }
-        m_accumulator = base[0];
-        m_stackTop = int(base - m_stack.get());
+        invokeNative(function, thisObject, argumentCount, base);
         return;
     }
 
     if (m_callDepth >= maxCallDepth)
         stackTooSmall();
     checkNativeStack();
-    const ESCode *code = record->code.get();
-    CallScope scope(this, function, base);
-    m_argumentCount = argumentCount;
-    m_argumentBase = base;
-    m_passedCount = passed;
-    m_function = function;
-    m_scopeChain = record->closureScope;
-    if (code->activation) {
-        ESObject *activation = newObjectWith(nullptr, m_activationClass.get());
-        const int parameters = std::min(record->parameterCount, int(code->variables.size()));
-        const int locals = int(code->variables.size()) - parameters;
-        activation->properties.reserve(size_t(argumentCount + std::max(locals, 0)));
-        for (int i = 0; i < parameters; ++i)
-            activation->properties.push_back(code->variables[size_t(i)]);
-        for (int i = parameters; i < argumentCount; ++i)
-            activation->properties.push_back(ESSlot{nullptr, DontEnum, ESValue()});
-        for (int i = parameters; i < int(code->variables.size()); ++i)
-            activation->properties.push_back(code->variables[size_t(i)]);
-        for (int i = 0; i < argumentCount; ++i)
-            activation->properties[size_t(i)].value = base[i];
-        ESObject *link = newObject();
-        link->prototype = m_scopeChain;
-        link->value = ESValue::fromObject(activation);
-        m_scopeChain = link;
-    } else {
-        for (int i = 0; i < record->localCount; ++i)
-            push(ESValue());
-    }
-    m_thisObject = thisObject;
-    if (m_handedOutSinceCollection >= collectionThreshold
-        || m_textBytesSinceCollection + m_storageBytesSinceCollection >= m_nextByteCheck)
-        safePoint();
-    run(code);
+    runFrame(function, record, thisObject, argumentCount, passed, base);
+}
+
+void ESContext::invoke(ESObject *function, ESObject *thisObject, int argumentCount)
+{
+    enter(function, thisObject, argumentCount);
 }
 
 void ESContext::setSource(const QString &fileName, const QString &sourceText)
@@ -721,7 +745,7 @@ ESValue ESContext::callOnStack(ESObject *function,
     for (int i = 0; i < argumentCount; ++i)
         push(arguments[i]);
     try {
-        invoke(function, thisObject, argumentCount);
+        enter(function, thisObject, argumentCount);
     } catch (...) {
         m_accumulator = m_stack[top];
         m_stackTop = top;
@@ -742,6 +766,59 @@ void ESContext::callFunction(ESObject *function,
     // Natives keep object pointers of their own while the script runs.
     CollectionBlocker blocker(this);
     result = callOnStack(function, thisObject, argumentCount, arguments, nullptr);
+}
+
+ESContext::RepeatedCall::RepeatedCall(ESContext *context,
+                                      ESObject *function,
+                                      ESObject *thisObject,
+                                      int count)
+    : m_context(context)
+    , m_function(function)
+    , m_thisObject(thisObject)
+    , m_count(count)
+{}
+
+void ESContext::RepeatedCall::call(const ESValue *arguments, ESValue &result)
+{
+    ESContext *const c = m_context;
+    if (!m_checked || c->m_stackTop != m_stackTop || c->m_callDepth != m_callDepth) {
+        // The first call goes the whole way, checks and all; it leaves the context as it
+        // found it, so that the next ones from the same place would pass them the same way.
+        const ESFunctionRecord *record = m_function ? m_function->callRecord : nullptr;
+        m_stackTop = c->m_stackTop;
+        m_callDepth = c->m_callDepth;
+        c->callFunction(m_function, m_thisObject, m_count, arguments, result);
+        m_checked = record && m_function->nativeId < 0 && record->code;
+        return;
+    }
+    // callFunction and callOnStack without what the first call checked.
+    c->checkNativeStack();
+    CollectionBlocker blocker(c);
+    const ESFunctionRecord *record = m_function->callRecord;
+    const int top = c->m_stackTop;
+    ESValue *const stack = c->m_stack.get();
+    ESValue *at = stack + top;
+    *at++ = c->m_accumulator;
+    ESValue *const base = at;
+    for (int i = 0; i < m_count; ++i)
+        *at++ = arguments[i];
+    int argumentCount = m_count;
+    for (; argumentCount < record->parameterCount; ++argumentCount)
+        *at++ = ESValue();
+    c->m_stackTop = int(at - stack);
+    try {
+        c->runFrame(m_function, record, m_thisObject, argumentCount, m_count, base);
+    } catch (...) {
+        c->m_accumulator = stack[top];
+        c->m_stackTop = top;
+        throw;
+    }
+    // Field by field: the code stored them so, and a read of the whole value at once would
+    // wait for both stores to reach the cache first.
+    result.type = c->m_accumulator.type;
+    result.bits = c->m_accumulator.bits;
+    c->m_accumulator = stack[top];
+    c->m_stackTop = top;
 }
 
 ESObject *ESContext::construct(ESObject *function, int argumentCount, const ESValue *arguments)
@@ -1169,15 +1246,4 @@ void ESContext::safePoint()
             memoryExceeded();
     }
     updateByteCheck();
-}
-
-ESContext::CollectionBlocker::CollectionBlocker(ESContext *context)
-    : m_context(context)
-{
-    ++m_context->m_collectionBlocks;
-}
-
-ESContext::CollectionBlocker::~CollectionBlocker()
-{
-    --m_context->m_collectionBlocks;
 }

@@ -11,6 +11,7 @@
 
 class ESClass;
 struct ESCode;
+struct ESFunctionRecord;
 class ESNativeError;
 class ESNativeGlobal;
 struct ESObject;
@@ -90,6 +91,8 @@ public:
 
     ESNativeGlobal *globalClass() const { return m_globalClass.get(); }
     ESClass *arrayClass() const { return m_arrayClass.get(); }
+    // The name "length" (standardNames().length), kept at hand.
+    ESString *lengthName() const { return m_lengthName; }
     ESClass *functionClass() const { return m_functionClass.get(); }
     ESNativeError *errorClass() const { return m_errorClass.get(); }
     ESNativeError *evalErrorClass() const { return m_evalErrorClass.get(); }
@@ -163,6 +166,29 @@ public:
                       int argumentCount,
                       const ESValue *arguments,
                       ESValue &result);
+    // One function called again and again with the same this and as many arguments each time
+    // (a sort's comparator), each call as callFunction makes it. For a function written in
+    // script, what cannot change from one call to the next (the checks of the function, of
+    // the room on the stack and of the depth of calls) is done once, at the first call.
+    class RepeatedCall
+    {
+    public:
+        RepeatedCall(ESContext *context, ESObject *function, ESObject *thisObject, int count);
+        RepeatedCall(const RepeatedCall &) = delete;
+        RepeatedCall &operator=(const RepeatedCall &) = delete;
+        void call(const ESValue *arguments, ESValue &result);
+
+    private:
+        ESContext *m_context;
+        ESObject *m_function;
+        ESObject *m_thisObject;
+        int m_count;
+        // A script function whose first call passed the checks, at this stack top and depth.
+        bool m_checked = false;
+        int m_stackTop = 0;
+        int m_callDepth = 0;
+    };
+
     // The new operation on a constructor.
     ESObject *construct(ESObject *function, int argumentCount, const ESValue *arguments);
 
@@ -214,8 +240,12 @@ public:
     class CollectionBlocker
     {
     public:
-        explicit CollectionBlocker(ESContext *context);
-        ~CollectionBlocker();
+        explicit CollectionBlocker(ESContext *context)
+            : m_context(context)
+        {
+            ++m_context->m_collectionBlocks;
+        }
+        ~CollectionBlocker() { --m_context->m_collectionBlocks; }
         CollectionBlocker(const CollectionBlocker &) = delete;
         CollectionBlocker &operator=(const CollectionBlocker &) = delete;
 
@@ -256,6 +286,7 @@ private:
     };
     friend struct RunScope;
     friend struct CallScope;
+    friend class RepeatedCall;
 
     void markFrom(std::vector<ESObject *> &work);
     [[noreturn]] void memoryExceeded();
@@ -265,7 +296,25 @@ private:
     void installGlobalFunctions();
     void allocateStack();
     [[noreturn]] void stackTooSmall();
-    void checkNativeStack();
+    void checkNativeStack()
+    {
+        char probe = 0;
+        if (m_nativeStackLimit && quintptr(&probe) < m_nativeStackLimit)
+            stackTooSmall();
+    }
+    // The body of invoke, and its parts for natives and for functions that keep their
+    // variables in an activation object.
+    void enter(ESObject *function, ESObject *thisObject, int argumentCount);
+    // The part of a script function's call from its frame on: saves the caller's registers,
+    // sets the function's and runs its code.
+    void runFrame(ESObject *function,
+                  const ESFunctionRecord *record,
+                  ESObject *thisObject,
+                  int argumentCount,
+                  int passed,
+                  ESValue *base);
+    void invokeNative(ESObject *function, ESObject *thisObject, int argumentCount, ESValue *base);
+    void enterActivation(const ESFunctionRecord *record, int argumentCount, ESValue *base);
     void push(const ESValue &value)
     {
         if (m_stackTop >= m_stackCapacity)
@@ -324,6 +373,7 @@ private:
     bool m_pollsKeepRunning = false;
     // The lowest native stack address a call may start below (0: not known).
     quintptr m_nativeStackLimit = 0;
+    ESString *const m_lengthName = standardNames().length;
 
     ESObject *m_scopeChain = nullptr;
     ESObject *m_objectPrototype = nullptr;

@@ -257,8 +257,10 @@ struct RunScope
     }
     ~RunScope()
     {
-        // An error already recorded the line of the instruction that raised it.
-        if (finished)
+        // An error already recorded the line of the instruction that raised it. The line of a
+        // return is read only once no code runs: an inner level's return leaves it to the
+        // outer levels, whose line is worked out from their own instruction while they run.
+        if (finished && !state.outer)
             context->syncLine();
         context->m_run = state.outer;
     }
@@ -1193,7 +1195,7 @@ void ESContext::run(const ESCode *code)
     const int capacity = m_stackCapacity;
     ESValue *const arguments = m_argumentBase;
     const ESClass *const arrays = m_arrayClass.get();
-    const ESString *const lengthName = standardNames().length;
+    const ESString *const lengthName = m_lengthName;
     const int argumentCount = m_argumentCount;
     // The common instructions work on local copies of the accumulator and the stack top;
     // the fields are brought up to date before anything that may read them (calls,

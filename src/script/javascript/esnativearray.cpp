@@ -11,8 +11,10 @@
 #include <QStringBuilder>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -69,13 +71,21 @@ quint32 visitedLength(ESContext *context, ESObject *object)
     return n;
 }
 
+// The length of an array: its first entry, where arrays are made with it.
+double arrayLength(ESContext *context, ESObject *array)
+{
+    if (!array->properties.empty() && array->properties.front().name == context->lengthName())
+        return array->properties.front().value.number;
+    return ESNativeArray::lengthSlot(array).value.number;
+}
+
 // Writes the element, or deletes it when the value is undefined.
 void storeOrDelete(ESContext *context, ESObject *object, quint32 index, const ESValue &value)
 {
     if (value.isUndefined()) {
         deleteElement(object, index);
-    } else if (index < object->elements.size() && isArray(context, object)
-               && double(index) < ESNativeArray::lengthSlot(object).value.number) {
+    } else if (index < object->elements.size() && object->objectClass == context->arrayClass()
+               && !object->callRecord && double(index) < arrayLength(context, object)) {
         // Inside the elements and the length: nothing else changes.
         object->elements[index] = value;
     } else {
@@ -148,21 +158,19 @@ QString joined(ESContext *context, ESObject *object, const QString &separator, b
     return text;
 }
 
-// Whether the element should come before the key in a sort: undefined values go last.
-bool comesBefore(ESContext *context,
-                 ESObject *array,
-                 ESObject *compare,
-                 const ESValue &elementValue,
-                 const ESValue &key)
+// Whether the element should come before the key in a sort: undefined values go last. The
+// pair holds the key and then the element, the comparator's two arguments.
+bool comesBefore(ESContext *context, ESContext::RepeatedCall *compare, const ESValue (&pair)[2])
 {
+    const ESValue &key = pair[0];
+    const ESValue &elementValue = pair[1];
     if (elementValue.isUndefined())
         return false;
     if (key.isUndefined())
         return true;
     if (compare) {
-        const ESValue pair[] = {key, elementValue};
         ESValue result;
-        context->callFunction(compare, array, 2, pair, result);
+        compare->call(pair, result);
         return numberValue(context, result) > 0;
     }
     return toString(context, key) > toString(context, elementValue);
@@ -172,13 +180,28 @@ bool comesBefore(ESContext *context,
 void shellSort(ESContext *context, ESObject *array, ESObject *compare)
 {
     const qint64 n = visitedLength(context, array);
+    // The comparator is called with the array as this, the key and the element.
+    std::optional<ESContext::RepeatedCall> comparator;
+    if (compare)
+        comparator.emplace(context, compare, array, 2);
+    ESContext::RepeatedCall *const comparing = comparator ? &*comparator : nullptr;
+    // The key stays in the pair's first place while it moves; each element read goes
+    // straight into the second, so that a comparison copies no value again.
+    ESValue pair[2];
+    const ESValue &key = pair[0];
+    const ESValue &next = pair[1];
     for (qint64 gap = (n + 3) / 5; gap > 0; gap = (gap + 1) / 3) {
         for (qint64 start = n - 1; start >= gap; --start) {
-            const ESValue key = element(context, array, quint32(start - gap));
+            pair[0] = element(context, array, quint32(start - gap));
             qint64 at = start;
             while (at < n) {
-                const ESValue next = element(context, array, quint32(at));
-                if (!comesBefore(context, array, compare, next, key))
+                // A copy of the whole value from where the array keeps it, so that the call
+                // reads it back at once.
+                if (const ESValue *value = array->element(quint32(at)))
+                    std::memcpy(static_cast<void *>(&pair[1]), value, sizeof(ESValue));
+                else
+                    pair[1] = getIndex(context, array, quint32(at));
+                if (!comesBefore(context, comparing, pair))
                     break;
                 storeOrDelete(context, array, quint32(at - gap), next);
                 at += gap;

@@ -1,4 +1,5 @@
 #include "../../support/boxanswerer.h"
+#include "../../support/helpindexfiles.h"
 #include "packages/packagesmainwindow.h"
 #include "testregistry.h"
 
@@ -33,56 +34,18 @@ class HelpMainWindow : public NullMainWindowInterface, public NullPackagesMainWi
 {
 public:
     void linkClicked(const QString &url) override { followed << url; }
+    void outsideLinkClicked(const QString &url) override { outside << url; }
     void showWindow(QWidget *window) override { shown << window; }
     void externalBrowserShowURL(const QString &url) override { external << url; }
     void showStatusMessage(const QString &text) override { status << text; }
 
     QStringList followed;
+    // Links followed as a page's the environment did not write.
+    QStringList outside;
     QList<QWidget *> shown;
     QStringList external;
     QStringList status;
 };
-
-struct IndexEntry
-{
-    QString title;
-    QString link;
-    qint32 topic = 0;
-    QList<IndexEntry> children;
-};
-
-struct IndexWord
-{
-    QString word;
-    QList<QPair<qint32, qint32>> pages;
-};
-
-void writeEntry(QDataStream &stream, const IndexEntry &entry)
-{
-    stream << qint32(entry.children.size()) << entry.title << entry.link << entry.topic;
-    for (const IndexEntry &child : entry.children)
-        writeEntry(stream, child);
-}
-
-// An index file as the documentation build writes it.
-QByteArray indexBytes(const IndexEntry &root,
-                      const QList<IndexWord> &words,
-                      const QList<QPair<QString, QString>> &pairs = {})
-{
-    QByteArray bytes;
-    QDataStream stream(&bytes, QIODevice::WriteOnly);
-    stream << qint32(pairs.size());
-    for (const auto &pair : pairs)
-        stream << pair.first << pair.second;
-    writeEntry(stream, root);
-    stream << qint32(words.size());
-    for (const IndexWord &word : words) {
-        stream << word.word << qint32(word.pages.size());
-        for (const auto &page : word.pages)
-            stream << page.first << page.second;
-    }
-    return bytes;
-}
 
 bool writeBytes(const QString &path, const QByteArray &bytes)
 {
@@ -148,6 +111,7 @@ private slots:
     void syncFindsThePageOfAnAnchor();
     void solutionEntriesAskFirst();
     void packageDocumentation();
+    void packageEntriesRunNoCommand();
     void progressDialogHasAtLeastTwoSteps();
     void noHelpSaysWhyAndWhatToDo();
 
@@ -537,6 +501,65 @@ void tst_HelpSystem::packageDocumentation()
     m_register->removePackageEntries("core");
     m_window->populatePackages();
     QCOMPARE(m_window->contentsList()->childCount(), 0);
+}
+
+// The entries a package brings, its contents file's and its documentation files', are followed
+// as links of a page the environment did not write, from the tree, the results and keyword
+// help alike; the entries of the environment's own help as its own.
+void tst_HelpSystem::packageEntriesRunNoCommand()
+{
+    QVERIFY(writeBytes(path("help/own.bin"),
+                       indexBytes(IndexEntry{"Own Guide",
+                                             "own.htm",
+                                             1,
+                                             {IndexEntry{"About", "action://About", 2, {}}}},
+                                  {{"about", {{2, 1}}}})));
+    m_help->helpFiles = QStringList(path("help/own.htm"));
+    QVERIFY(writeBytes(path("pkg/contents.bin"),
+                       indexBytes(IndexEntry{"Kit Manual",
+                                             "manual.htm",
+                                             21,
+                                             {IndexEntry{"Options", "ACTION://options", 22, {}},
+                                              IndexEntry{"Web", "http://example.org/kit", 23}}},
+                                  {{"kit", {{21, 1}, {22, 9}}}})));
+    m_register->addPackageFile("Contents", path("pkg/contents.bin"), "", 0, false, "kit;Kit");
+    m_register->addPackageFile("New Project", "action://New Project", "ZZ", 0, false, "kit;Kit");
+    m_help->initialize();
+
+    ContentsListViewItem *about = m_window->findUrl("action://About");
+    QVERIFY(about && about->isOwnHelp());
+    m_window->contentsDoubleClicked(about);
+    QCOMPARE(m_main->followed, QStringList("action://About"));
+
+    ContentsListViewItem *manual = m_window->findUrl(path("pkg") + "/manual.htm");
+    ContentsListViewItem *options = m_window->findUrl("ACTION://options");
+    ContentsListViewItem *web = m_window->findUrl("http://example.org/kit");
+    ContentsListViewItem *newProject = m_window->findUrl("action://New Project");
+    QVERIFY(manual && options && web && newProject);
+    for (ContentsListViewItem *entry : {manual, options, web, newProject})
+        QVERIFY2(!entry->isOwnHelp(), qPrintable(entry->text(0)));
+    m_window->contentsClicked(manual);
+    m_window->contentsClicked(newProject);
+    m_window->contentsDoubleClicked(options);
+    m_window->contentsDoubleClicked(web);
+    QCOMPARE(m_main->outside,
+             QStringList({path("pkg") + "/manual.htm",
+                          "action://New Project",
+                          "ACTION://options",
+                          "http://example.org/kit"}));
+    QCOMPARE(m_main->followed.size(), 1);
+
+    // The results of the package's words, clicked, stepped to or followed by keyword help.
+    m_main->outside.clear();
+    m_help->showHelpOnKeyword("kit");
+    QCOMPARE(rowTexts(m_window->resultsList(), 0), QStringList({"Options", "Kit Manual"}));
+    m_window->resultClicked(m_window->resultsList()->firstChild());
+    m_window->nextTopic();
+    QCOMPARE(m_main->outside,
+             QStringList({"ACTION://options", "ACTION://options", path("pkg") + "/manual.htm"}));
+    m_help->showHelpOnKeyword("about");
+    QCOMPARE(m_main->followed, QStringList({"action://About", "action://About"}));
+    QCOMPARE(m_main->outside.size(), 3);
 }
 
 void tst_HelpSystem::progressDialogHasAtLeastTwoSteps()

@@ -23,6 +23,8 @@ private slots:
     void agreesWithNode();
     void sortsLargeArrays_data();
     void sortsLargeArrays();
+    void sortCallsTheComparatorInItsOrder_data();
+    void sortCallsTheComparatorInItsOrder();
     void toFixedOfHugeValues();
     void builtInsAreInstalledOnce();
     void builtTextsAreNotKeptForever();
@@ -154,6 +156,19 @@ const NativeRow nativeRows[] = {
          "false,3",
          true},
         {"[1, 2].sort(3)", "error:Error: Array.prototype.sort argument is not a function", false},
+        // A comparator may sort inside, read its arguments and answer an object; a native
+        // one is called as well. Each call has its own arguments and this.
+        {"var inner = ''; var a = [4, 2, 7, 1, 3]; a.sort(function (x, y) {"
+         " inner += [y, x].sort(function (p, q) { return p - q; }).join('')"
+         " + arguments.length + ';'; return x - y; }); inner + '|' + a.join()",
+         "132;172;372;122;232;142;242;342;472;|1,2,3,4,7",
+         false},
+        {"var log = []; var a = [4, 2, 7, 1, 3]; a.sort(function (x, y, z) {"
+         " log.push(typeof z + (this == a));"
+         " return {valueOf: function () { return y - x; }}; });"
+         " log.length + ':' + log[0] + '|' + a.join() + '|' + [3, 1, 2].sort(Math.max).join()",
+         "7:undefinedtrue|7,4,3,2,1|2,1,3",
+         false},
         {"Array.prototype.toString.call({})",
          "error:TypeError: Array.prototype.toString requires an array",
          false},
@@ -388,6 +403,63 @@ void tst_Natives::sortsLargeArrays()
                       "} bad")
                       .arg(comparator, order);
     QCOMPARE(evaluated(script), QStringLiteral("0"));
+}
+
+void tst_Natives::sortCallsTheComparatorInItsOrder_data()
+{
+    QTest::addColumn<QString>("result");
+    QTest::newRow("number") << QStringLiteral("k - e");
+    QTest::newRow("text") << QStringLiteral("'' + (k - e)");
+    QTest::newRow("boolean") << QStringLiteral("k > e");
+    QTest::newRow("object") << QStringLiteral("{valueOf: function () { return k - e; }}");
+}
+
+// The comparator's calls can be seen: for every size up to 40 and one of 300, with repeated
+// values, the sort calls it with the same (key, element) pairs in the same order as the Shell
+// sort written out below, with the array as this, whatever kind of value it answers.
+void tst_Natives::sortCallsTheComparatorInItsOrder()
+{
+    QFETCH(QString, result);
+    QList<int> sizes;
+    for (int n = 0; n <= 40; ++n)
+        sizes << n;
+    sizes << 300;
+    for (const int n : qAsConst(sizes)) {
+        QVector<int> values;
+        for (int i = 0; i < n; ++i)
+            values << (i * 7919 + n) % 23;
+        QStringList expected;
+        QVector<int> a = values;
+        for (int gap = (n + 3) / 5; gap > 0; gap = (gap + 1) / 3) {
+            for (int start = n - 1; start >= gap; --start) {
+                const int key = a[start - gap];
+                int at = start;
+                for (; at < n; at += gap) {
+                    expected << QStringLiteral("%1:%2").arg(key).arg(a[at]);
+                    if (key - a[at] <= 0)
+                        break;
+                    a[at - gap] = a[at];
+                }
+                a[at - gap] = key;
+            }
+        }
+        QStringList texts;
+        for (const int value : qAsConst(values))
+            texts << QString::number(value);
+        const QString script
+                = QStringLiteral("var calls = []; var self = true; var a = [%1];"
+                                 "a.sort(function (k, e) {"
+                                 "  calls.push(k + ':' + e); if (this != a) self = false;"
+                                 "  return %2; });"
+                                 "calls.join(';') + '|' + self + '|' + a.join()")
+                          .arg(texts.join(QLatin1Char(',')), result);
+        QStringList sorted;
+        for (const int value : qAsConst(a))
+            sorted << QString::number(value);
+        QCOMPARE(evaluated(script),
+                 expected.join(QLatin1Char(';')) + QStringLiteral("|true|")
+                         + sorted.join(QLatin1Char(',')));
+    }
 }
 
 // Values whose fixed notation is far longer than any short buffer, checked against printf.
