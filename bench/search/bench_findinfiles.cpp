@@ -177,6 +177,26 @@ Tool tool(const std::string &side, const Case &c)
 // The CPU time of each pass of each benchmark run by runTool, a mean over its iterations, by
 // name: the passes alternate the sides as the wall times do.
 std::map<std::string, std::vector<double>> cpuSeconds;
+// The CPU time of the last run of each benchmark: Google Benchmark may run one several times in
+// a pass (first to learn how many iterations to make), and only its last run is reported.
+std::map<std::string, double> lastCpuSeconds;
+
+// Keeps, as each benchmark is reported, its last run's CPU time for the pass.
+class CpuKeepingReporter : public RatioReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            const auto last = lastCpuSeconds.find(run.run_name.function_name);
+            if (last != lastCpuSeconds.end() && !run.error_occurred) {
+                cpuSeconds[last->first].push_back(last->second);
+                lastCpuSeconds.erase(last);
+            }
+        }
+        RatioReporter::ReportRuns(runs);
+    }
+};
 
 // The total of the per-file counts a tool printed.
 long countsOf(const QString &output)
@@ -211,7 +231,7 @@ void runTool(benchmark::State &state,
         ++iterations;
     }
     if (iterations > 0)
-        cpuSeconds[name].push_back(cpu / double(iterations));
+        lastCpuSeconds[name] = cpu / double(iterations);
 }
 
 // Prints "<label>: <ours / peer> (spread ...)" of the CPU times of two benchmarks, as
@@ -379,7 +399,7 @@ int main(int argc, char **argv)
     }
     registerBenchmarks();
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    CpuKeepingReporter reporter;
     runAlternated(reporter);
     // Ours and rg both use every core they may run on; the rows say how many that was.
     cpu_set_t cpus;
