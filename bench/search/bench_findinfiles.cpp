@@ -1,16 +1,19 @@
-// Find in files over a generated tree of 20,000 C sources (400 MB), a literal and a regular
-// expression, as whole processes: our engine (bench_findtool), GNU grep and ripgrep on the same
-// tree with a warm cache. A generated tree is not real code, so two real ones are searched as
-// well, /usr/include (160 MB, about 10,000 files) and Qt's headers (17 MB), each for a rare and a
-// common literal and a rare and a common expression: the common expression's literal '(' is on
-// most lines, which takes the path that decodes and searches every piece. Each side finds every
-// matching line and counts them per file; the counts are checked to agree before anything is
-// timed. The find window makes a row of each matching line (its file, number and text), which
-// a count does not: so ours also prints every line as path:number:text against "rg -n", the
-// same rows, sorted and checked equal byte for byte. The engine is also timed inside this
-// process, as the find window runs it (no process start, which for a program loading QtCore is
-// about 15 ms), against the same whole-process peers. grep and "rg -j1" are timed on the
-// generated tree only.
+// Find in files over a generated tree of 20,000 C sources (400 MB) as whole processes: our
+// engine (bench_findtool), GNU grep and ripgrep on the same tree with a warm cache. A generated
+// tree is not real code, so two real ones are searched as well, /usr/include (160 MB, about
+// 10,000 files) and Qt's headers (17 MB, 1,900 files, most of them small). Each tree is searched
+// for a rare and a common literal and a rare and a common expression: the common expression's
+// literal '(' is on most lines, which takes the path that decodes and searches every piece.
+// Two modes are timed. Counts: each side counts the matching lines of each file (ours without
+// making rows) against "rg -c"; the per-file counts are checked equal to rg's, and their total
+// to grep's, before anything is timed. Rows: the find window makes a row of each matching line
+// (its file, number and text), so ours also prints every line as path:number:text against
+// "rg -n", the same rows, sorted and checked equal byte for byte. Each row against rg is given
+// in wall time and in CPU time (the child's user and system time, all its threads), which a
+// loaded machine disturbs less. The engine is also timed inside this process, as the find
+// window runs it (no process start, which for a program loading QtCore is about 15 ms), against
+// the same whole-process peers. grep and "rg -j1" are timed on the generated tree's rare
+// literal and expression only.
 
 #include "support/childprocess.h"
 #include "support/ratioreporter.h"
@@ -50,13 +53,17 @@ struct Case
     bool expression;
     const char *root;
     const char *text;
+    // Timed against grep and "rg -j1" too.
+    bool singleThreadPeers = false;
 };
 const char *const generated = nullptr;
 const char *const systemHeaders = "/usr/include";
 const char *const qtHeaders = "/usr/include/x86_64-linux-gnu/qt5";
 const Case cases[] = {
-        {"Literal", false, generated, "needle_marker"},
-        {"Expression", true, generated, "[A-Z][a-z]+_[0-9]+\\("},
+        {"Literal", false, generated, "needle_marker", true},
+        {"CommonLiteral", false, generated, "return"},
+        {"Expression", true, generated, "[A-Z][a-z]+_[0-9]+\\(", true},
+        {"CommonExpression", true, generated, "[a-z]+_[0-9]+ "},
         {"IncludeRareLiteral", false, systemHeaders, "PTHREAD_MUTEX_INITIALIZER"},
         {"IncludeCommonLiteral", false, systemHeaders, "return"},
         {"IncludeRareExpression", true, systemHeaders, "[A-Z]+_MAX\\b"},
@@ -167,6 +174,30 @@ Tool tool(const std::string &side, const Case &c)
     return {QStringLiteral("rg"), arguments};
 }
 
+// The CPU time of each pass of each benchmark run by runTool, a mean over its iterations, by
+// name: the passes alternate the sides as the wall times do.
+std::map<std::string, std::vector<double>> cpuSeconds;
+// The CPU time of the last run of each benchmark: Google Benchmark may run one several times in
+// a pass (first to learn how many iterations to make), and only its last run is reported.
+std::map<std::string, double> lastCpuSeconds;
+
+// Keeps, as each benchmark is reported, its last run's CPU time for the pass.
+class CpuKeepingReporter : public RatioReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            const auto last = lastCpuSeconds.find(run.run_name.function_name);
+            if (last != lastCpuSeconds.end() && !run.error_occurred) {
+                cpuSeconds[last->first].push_back(last->second);
+                lastCpuSeconds.erase(last);
+            }
+        }
+        RatioReporter::ReportRuns(runs);
+    }
+};
+
 // The total of the per-file counts a tool printed.
 long countsOf(const QString &output)
 {
@@ -179,9 +210,14 @@ long countsOf(const QString &output)
     return total;
 }
 
-void runTool(benchmark::State &state, const std::string &side, const Case &c)
+void runTool(benchmark::State &state,
+             const std::string &name,
+             const std::string &side,
+             const Case &c)
 {
     const Tool t = tool(side, c);
+    double cpu = 0;
+    long iterations = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const ChildRun run = runChild(t.program, t.arguments);
@@ -191,7 +227,31 @@ void runTool(benchmark::State &state, const std::string &side, const Case &c)
             return;
         }
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        cpu += run.cpuSeconds;
+        ++iterations;
     }
+    if (iterations > 0)
+        lastCpuSeconds[name] = cpu / double(iterations);
+}
+
+// Prints "<label>: <ours / peer> (spread ...)" of the CPU times of two benchmarks, as
+// RatioReporter::printRatio does of their wall times, with the median times.
+void printCpuRatio(const std::string &label,
+                   const std::string &ours,
+                   const std::string &peer,
+                   double aim)
+{
+    const auto a = cpuSeconds.find(ours);
+    const auto b = cpuSeconds.find(peer);
+    if (a == cpuSeconds.end() || b == cpuSeconds.end())
+        return;
+    char note[80];
+    std::snprintf(note,
+                  sizeof note,
+                  "; %.0f ms against %.0f ms",
+                  RatioReporter::medianOf(a->second) * 1000,
+                  RatioReporter::medianOf(b->second) * 1000);
+    RatioReporter::printPairedRatio(label.c_str(), a->second, b->second, aim, note);
 }
 
 // The engine in this process, over the same tree with the same pattern and file types.
@@ -233,10 +293,12 @@ void registerBenchmarks()
         for (const char *side :
              {"Ours", "Grep", "Ripgrep", "RipgrepOneThread", "OursLines", "RipgrepLines"}) {
             const std::string s(side);
-            if ((s == "Grep" || s == "RipgrepOneThread") && c.root != generated)
+            if ((s == "Grep" || s == "RipgrepOneThread") && !c.singleThreadPeers)
                 continue;
-            benchmark::RegisterBenchmark(("BM_" + s + "_" + c.name).c_str(),
-                                         [s, &c](benchmark::State &state) { runTool(state, s, c); })
+            const std::string name = "BM_" + s + "_" + c.name;
+            benchmark::RegisterBenchmark(
+                    name.c_str(),
+                    [name, s, &c](benchmark::State &state) { runTool(state, name, s, c); })
                     ->UseManualTime()
                     ->Unit(benchmark::kMillisecond);
         }
@@ -254,31 +316,38 @@ QList<QByteArray> sortedLines(const QString &output)
     return lines;
 }
 
-// Ours and rg -n print the same rows.
-bool rowsAgree(const Case &c, const QString &output)
+// Ours and rg print the same lines: the same rows (OursLines against rg -n) or the same
+// per-file counts (Ours against rg -c).
+bool outputsAgree(const Case &c, const char *ourSide, const char *theirSide, const QString &output)
 {
-    const Tool ours = tool("OursLines", c);
+    const Tool ours = tool(ourSide, c);
     runChild(ours.program, ours.arguments, QString(), output);
     const QList<QByteArray> ourRows = sortedLines(output);
-    const Tool rg = tool("RipgrepLines", c);
+    const Tool rg = tool(theirSide, c);
     runChild(rg.program, rg.arguments, QString(), output);
     const QList<QByteArray> theirRows = sortedLines(output);
     if (ourRows == theirRows)
         return true;
     for (int i = 0; i < qMin(ourRows.size(), theirRows.size()); ++i) {
         if (ourRows.at(i) != theirRows.at(i)) {
-            std::printf("%s: rows differ, ours \"%s\" against rg's \"%s\"\n",
+            std::printf("%s: %s differs, ours \"%s\" against rg's \"%s\"\n",
                         c.name,
+                        ourSide,
                         ourRows.at(i).left(200).constData(),
                         theirRows.at(i).left(200).constData());
             return false;
         }
     }
-    std::printf("%s: %d rows against rg's %d\n", c.name, ourRows.size(), theirRows.size());
+    std::printf("%s: %s has %d lines against rg's %d\n",
+                c.name,
+                ourSide,
+                ourRows.size(),
+                theirRows.size());
     return false;
 }
 
-// Every side finds the same lines, and ours and rg -n the same rows; this also warms the cache.
+// Every side finds the same lines, ours and rg -c the same counts of each file, and ours and
+// rg -n the same rows; this also warms the cache.
 bool countsAgree()
 {
     bool agree = true;
@@ -298,7 +367,8 @@ bool countsAgree()
         agree = agree && counts["Ours"] > 0 && counts["Ours"] == counts["Grep"]
                 && counts["Ours"] == counts["Ripgrep"];
         agreedLines[&c - cases] = counts["Ours"];
-        agree = agree && rowsAgree(c, output);
+        agree = agree && outputsAgree(c, "Ours", "Ripgrep", output)
+                && outputsAgree(c, "OursLines", "RipgrepLines", output);
     }
     QFile::remove(output);
     return agree;
@@ -329,29 +399,30 @@ int main(int argc, char **argv)
     }
     registerBenchmarks();
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    CpuKeepingReporter reporter;
     runAlternated(reporter);
     // Ours and rg both use every core they may run on; the rows say how many that was.
     cpu_set_t cpus;
     const int cores = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 0;
     const std::string onCores = " (" + std::to_string(cores) + " cores)";
+    // Every row against rg aims at 1.0 at most, counts and rows, wall and CPU time.
+    const double aim = 1.0;
     for (const Case &c : cases) {
         const std::string k(c.name);
-        if (c.root == generated)
+        if (c.singleThreadPeers)
             reporter.printRatio(
                     (k + ", ours / grep -r" + onCores).c_str(), "BM_Ours_" + k, "BM_Grep_" + k);
-        // At most 1.2 times rg for a literal, 1.5 times for an expression.
-        const double aim = c.expression ? 1.5 : 1.2;
-        reporter.printRatio(
-                (k + ", ours / rg" + onCores).c_str(), "BM_Ours_" + k, "BM_Ripgrep_" + k, aim);
-        if (c.root == generated)
+        // A row in wall time, and the same in CPU time.
+        const auto printBoth = [&](const std::string &label, const char *ours, const char *peer) {
+            reporter.printRatio((k + label + onCores).c_str(), ours + k, peer + k, aim);
+            printCpuRatio(k + label + ", CPU" + onCores, ours + k, peer + k, aim);
+        };
+        printBoth(", counts, ours / rg -c", "BM_Ours_", "BM_Ripgrep_");
+        if (c.singleThreadPeers)
             reporter.printRatio((k + ", ours / rg -j1" + onCores).c_str(),
                                 "BM_Ours_" + k,
                                 "BM_RipgrepOneThread_" + k);
-        reporter.printRatio((k + ", rows, ours / rg -n" + onCores).c_str(),
-                            "BM_OursLines_" + k,
-                            "BM_RipgrepLines_" + k,
-                            aim);
+        printBoth(", rows, ours / rg -n", "BM_OursLines_", "BM_RipgrepLines_");
         reporter.printRatio((k + ", engine in process / rg" + onCores).c_str(),
                             "BM_OursInProcess_" + k,
                             "BM_Ripgrep_" + k);

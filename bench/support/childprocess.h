@@ -29,6 +29,7 @@ struct ChildRun
     bool ok = false;      // started, and exited with status 0
     long minorFaults = 0; // page faults of the child
     long majorFaults = 0;
+    double cpuSeconds = 0; // the child's user and system time, its threads' added up
 };
 
 // Runs program with arguments; standard input from inputFile (or /dev/null), standard output
@@ -86,6 +87,8 @@ inline ChildRun runChild(const QString &program,
     run.ok = waited == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     run.minorFaults = usage.ru_minflt;
     run.majorFaults = usage.ru_majflt;
+    run.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+                     + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return run;
 }
 

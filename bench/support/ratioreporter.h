@@ -58,22 +58,33 @@ public:
     {
         const auto a = m_seconds.find(ours);
         const auto b = m_seconds.find(peer);
-        if (a == m_seconds.end() || b == m_seconds.end())
-            return;
+        if (a != m_seconds.end() && b != m_seconds.end())
+            printPairedRatio(label, a->second, b->second, aim);
+    }
+
+    // The same of two lists of figures of each pass (times measured apart from Google
+    // Benchmark's, such as a child's CPU time), pair by pair; a note goes before the verdict.
+    static void printPairedRatio(const char *label,
+                                 const std::vector<double> &ours,
+                                 const std::vector<double> &peer,
+                                 double aim = 0,
+                                 const std::string &note = std::string())
+    {
         std::vector<double> ratios;
-        for (size_t i = 0; i < a->second.size() && i < b->second.size(); ++i) {
-            if (b->second[i] > 0)
-                ratios.push_back(a->second[i] / b->second[i]);
+        for (size_t i = 0; i < ours.size() && i < peer.size(); ++i) {
+            if (peer[i] > 0)
+                ratios.push_back(ours[i] / peer[i]);
         }
         if (ratios.empty())
             return;
         const auto range = std::minmax_element(ratios.begin(), ratios.end());
-        std::printf("%-44s %.3f (spread %.3f-%.3f over %zu alternated pairs%s)\n",
+        std::printf("%-44s %.3f (spread %.3f-%.3f over %zu alternated pairs%s%s)\n",
                     (std::string(label) + ':').c_str(),
                     medianOf(ratios),
                     *range.first,
                     *range.second,
                     ratios.size(),
+                    note.c_str(),
                     verdict(*range.first, *range.second, aim).c_str());
     }
 

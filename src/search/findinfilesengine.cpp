@@ -56,6 +56,7 @@ FileKind scanNativeFile(const QByteArray &path,
                         FileScanner &scanner,
                         LineMatches &matches,
                         const std::atomic<bool> *cancel);
+void scanOrCount(const QString &text, FileScanner &scanner, int firstLine, LineMatches &matches);
 
 // What one thread needs to search files, made once for all the files it searches: its own
 // pattern, compiled again rather than copied (copies share one compiled expression, whose
@@ -106,6 +107,10 @@ struct FileScanner
     QString decodedUtf8;
     // The matches of the file being searched, passed on compacted (LineMatches::takeCompact).
     LineMatches matches;
+    // Counting only: the matching lines are added up in lineCount and make no rows, and the
+    // scan does not number lines.
+    bool counting = false;
+    int lineCount = 0;
 };
 
 int countLineFeeds(const QChar *from, const QChar *to)
@@ -378,6 +383,7 @@ private:
         std::vector<Job> taken;
         std::vector<std::pair<quint64, Done>> finished;
         FileScanner scanner(m_matcher);
+        scanner.counting = m_request.countOnly;
         for (;;) {
             {
                 std::unique_lock<std::mutex> lock(m_mutex);
@@ -510,11 +516,11 @@ private:
             ++m_summary.filesSearched;
             if (result.stopped)
                 ++m_summary.filesStopped;
-            if (!result.matches.isEmpty()) {
+            if (result.lineCount > 0) {
                 ++m_summary.filesWithMatches;
-                m_summary.matchingLines += result.matches.size();
+                m_summary.matchingLines += result.lineCount;
             }
-            if (!result.matches.isEmpty() || result.stopped)
+            if (result.lineCount > 0 || result.stopped)
                 m_found(std::move(result));
         }
         if (!m_request.walkFolder) {
@@ -598,8 +604,10 @@ private:
             matcher.clearLimitReached();
             matcher.setTrustedSubject(true);
             matcher.setAsciiSubject(false);
-            scanText(FindPattern::wellFormed(open.value()), matcher, 1, scanner.matches);
+            scanner.lineCount = 0;
+            scanOrCount(FindPattern::wellFormed(open.value()), scanner, 1, scanner.matches);
             result.matches = scanner.matches.takeCompact();
+            result.lineCount = scanner.counting ? scanner.lineCount : result.matches.size();
             result.stopped = matcher.limitReached();
             return;
         }
@@ -609,8 +617,9 @@ private:
                                    scanner.matches,
                                    &m_cancel);
         result.matches = scanner.matches.takeCompact();
+        result.lineCount = scanner.counting ? scanner.lineCount : result.matches.size();
         result.stopped = done.kind == FileKind::Stopped;
-        if (result.path.isNull() && (!result.matches.isEmpty() || result.stopped))
+        if (result.path.isNull() && (result.lineCount > 0 || result.stopped))
             result.path = QFile::decodeName(job.nativePath);
     }
 
@@ -669,11 +678,17 @@ QStringList patternList(const QString &patternText)
     return patterns;
 }
 
-void scanText(const QString &text, const FindPattern &matcher, int firstLine, LineMatches &matches)
+namespace {
+
+// Finds the first match of each line of text and gives it to found(line, lineStart, contentEnd,
+// match), the match's column counted from the line's start. Numbered false leaves the line
+// numbers out (each is 0), where only whether a line matches is wanted.
+template<bool numbered, typename Found>
+void eachMatchingLine(const QString &text, const FindPattern &matcher, int firstLine, Found found)
 {
     const int size = text.size();
     const QChar *data = text.unicode();
-    int line = firstLine;
+    int line = numbered ? firstLine : 0;
     int lineStart = 0;
     if (!matcher.isLineLocal()) {
         while (lineStart < size) {
@@ -684,9 +699,10 @@ void scanText(const QString &text, const FindPattern &matcher, int firstLine, Li
             const FindPattern::Match match
                     = matcher.find(text.midRef(lineStart, contentEnd - lineStart));
             if (match.isValid())
-                addLineMatch(matches, text, lineStart, contentEnd, line, match);
+                found(line, lineStart, contentEnd, match);
             lineStart = lineEnd + 1;
-            ++line;
+            if (numbered)
+                ++line;
         }
         return;
     }
@@ -699,7 +715,8 @@ void scanText(const QString &text, const FindPattern &matcher, int firstLine, Li
         const QChar *previousFeed = hitLine;
         while (previousFeed > data + lineStart && previousFeed[-1].unicode() != '\n')
             --previousFeed;
-        line += countLineFeeds(data + lineStart, previousFeed);
+        if (numbered)
+            line += countLineFeeds(data + lineStart, previousFeed);
         lineStart = int(previousFeed - data);
         int lineEnd = text.indexOf(QLatin1Char('\n'), hit.column);
         if (lineEnd < 0)
@@ -708,17 +725,39 @@ void scanText(const QString &text, const FindPattern &matcher, int firstLine, Li
         if (hit.column + hit.length <= contentEnd) {
             FindPattern::Match inLine = hit;
             inLine.column -= lineStart;
-            addLineMatch(matches, text, lineStart, contentEnd, line, inLine);
+            found(line, lineStart, contentEnd, inLine);
         } else {
             // The hit runs past the line end: the line alone decides.
             const FindPattern::Match match
                     = matcher.find(text.midRef(lineStart, contentEnd - lineStart));
             if (match.isValid())
-                addLineMatch(matches, text, lineStart, contentEnd, line, match);
+                found(line, lineStart, contentEnd, match);
         }
         lineStart = lineEnd + 1;
-        ++line;
+        if (numbered)
+            ++line;
     }
+}
+
+} // namespace
+
+void scanText(const QString &text, const FindPattern &matcher, int firstLine, LineMatches &matches)
+{
+    eachMatchingLine<true>(
+            text,
+            matcher,
+            firstLine,
+            [&](int line, int lineStart, int contentEnd, const FindPattern::Match &match) {
+                addLineMatch(matches, text, lineStart, contentEnd, line, match);
+            });
+}
+
+int countText(const QString &text, const FindPattern &matcher)
+{
+    int count = 0;
+    eachMatchingLine<false>(
+            text, matcher, 0, [&count](int, int, int, const FindPattern::Match &) { ++count; });
+    return count;
 }
 
 namespace {
@@ -726,6 +765,10 @@ namespace {
 // Lines holding the required bytes this close together on average make the whole piece
 // decoded and searched instead: gathering nearly every line costs more than it saves.
 constexpr qint64 closestLinesApart = 128;
+// The same when only counting: a gathered line needs no number, and a common expression such
+// as "\\w+\\(" costs the expression engine more on the lines without its literal than the
+// gathering costs (measured on /usr/include, where '(' is on about every third line).
+constexpr qint64 closestCountedLinesApart = 32;
 // Lines gathered before their spacing is judged.
 constexpr int linesBeforeJudging = 16;
 
@@ -790,6 +833,19 @@ void scanPlainBytes(const char *data,
     }
 }
 
+// The number of lines holding the bytes of a pattern whose matches are exactly where its bytes
+// are, the first of them at hit: once a line holds them, the search goes on after its line feed.
+int countPlainBytes(const char *hit, const char *end, const NeedleFinder &required)
+{
+    int count = 0;
+    while (hit) {
+        ++count;
+        const auto *feed = static_cast<const char *>(std::memchr(hit, '\n', size_t(end - hit)));
+        hit = feed ? required.find(feed + 1, end) : nullptr;
+    }
+    return count;
+}
+
 // Searches only the lines of a piece that hold the bytes every match contains, the first of
 // them at hit: they are gathered, with their line feeds, into one text decoded as the whole
 // piece would be (a line feed never falls inside a UTF-8 sequence, so a line of a piece that
@@ -808,8 +864,11 @@ void scanLinesHolding(const char *data,
     const NeedleFinder &required = scanner.required;
     const FindPattern &matcher = scanner.matcher;
     if (matcher.matchesAreRequiredBytes()) {
-        scanPlainBytes(
-                data, end, hit, required, matcher.requiredBytes().size(), firstLine, matches);
+        if (scanner.counting)
+            scanner.lineCount += countPlainBytes(hit, end, required);
+        else
+            scanPlainBytes(
+                    data, end, hit, required, matcher.requiredBytes().size(), firstLine, matches);
         return;
     }
     const char *from = data;
@@ -821,20 +880,23 @@ void scanLinesHolding(const char *data,
     std::vector<int> &heldLines = scanner.heldLines;
     FileScanner::empty(held);
     heldLines.clear();
+    const qint64 closest = scanner.counting ? closestCountedLinesApart : closestLinesApart;
     while (hit) {
         const auto [lineStart, feedAfter] = lineAround(from, hit, end);
         const char *lineEnd = feedAfter ? feedAfter + 1 : end;
-        line += countLineFeeds(counted, lineStart);
-        counted = lineStart;
+        if (!scanner.counting) {
+            line += countLineFeeds(counted, lineStart);
+            counted = lineStart;
+        }
         held.append(lineStart, int(lineEnd - lineStart));
         heldLines.push_back(line);
         from = lineEnd;
         if (heldLines.size() >= size_t(linesBeforeJudging)
-            && qint64(lineEnd - data) < qint64(heldLines.size()) * closestLinesApart) {
-            scanText(decodeLines(data, int(end - data), data, int(end - data), scanner),
-                     matcher,
-                     firstLine,
-                     matches);
+            && qint64(lineEnd - data) < qint64(heldLines.size()) * closest) {
+            scanOrCount(decodeLines(data, int(end - data), data, int(end - data), scanner),
+                        scanner,
+                        firstLine,
+                        matches);
             return;
         }
         hit = from < end ? required.find(from, end) : nullptr;
@@ -843,6 +905,10 @@ void scanLinesHolding(const char *data,
         return;
     const QString &text
             = decodeLines(held.constData(), held.size(), data, int(end - data), scanner);
+    if (scanner.counting) {
+        scanner.lineCount += countText(text, matcher);
+        return;
+    }
     const int before = matches.size();
     scanText(text, matcher, 0, matches);
     for (int n = before; n < matches.size(); ++n)
@@ -860,7 +926,28 @@ FileKind scanFile(const QString &path,
     return scanNativeFile(QFile::encodeName(path), scanner, matches, cancel);
 }
 
+FileKind countFile(const QString &path,
+                   const FindPattern &matcher,
+                   int &lineCount,
+                   const std::atomic<bool> *cancel)
+{
+    FileScanner scanner(matcher);
+    scanner.counting = true;
+    const FileKind kind = scanNativeFile(QFile::encodeName(path), scanner, scanner.matches, cancel);
+    lineCount = scanner.lineCount;
+    return kind;
+}
+
 namespace {
+
+// Scans a text into matches, or counts its matching lines when the scanner counts.
+void scanOrCount(const QString &text, FileScanner &scanner, int firstLine, LineMatches &matches)
+{
+    if (scanner.counting)
+        scanner.lineCount += countText(text, scanner.matcher);
+    else
+        scanText(text, scanner.matcher, firstLine, matches);
+}
 
 FileKind scanNativeFile(const QByteArray &path,
                         FileScanner &scanner,
@@ -873,6 +960,7 @@ FileKind scanNativeFile(const QByteArray &path,
     matcher.clearLimitReached();
     matcher.setTrustedSubject(true);
     matcher.setAsciiSubject(false);
+    scanner.lineCount = 0;
     const Descriptor file(::open(path.constData(), O_RDONLY | O_CLOEXEC));
     if (file.fd() < 0)
         return FileKind::Unreadable;
@@ -916,7 +1004,7 @@ FileKind scanNativeFile(const QByteArray &path,
                 = mark == TextFileCoding::Utf16BigEndianMark ? "UTF-16BE" : "UTF-16LE";
         const QString text = FindPattern::wellFormed(QTextCodec::codecForName(codecName)->toUnicode(
                 bytes.constData() + 2, bytes.size() - 2));
-        scanText(text, matcher, 1, matches);
+        scanOrCount(text, scanner, 1, matches);
         return matcher.limitReached() ? FileKind::Stopped : FileKind::Text;
     }
     if (std::memchr(bytes.constData(), 0, size_t(qMin<qint64>(bytes.size(), binaryProbeSize))))
@@ -952,13 +1040,14 @@ FileKind scanNativeFile(const QByteArray &path,
                 scanLinesHolding(piece, pieceEnd, hit, scanner, line, matches);
         } else {
             const int size = int(pieceEnd - piece);
-            scanText(decodeLines(piece, size, piece, size, scanner), matcher, line, matches);
+            scanOrCount(decodeLines(piece, size, piece, size, scanner), scanner, line, matches);
         }
         if (matcher.limitReached())
             return FileKind::Stopped;
         if (atEnd || (cancel && cancel->load(std::memory_order_relaxed)))
             break;
-        line += countLineFeeds(piece, pieceEnd);
+        if (!scanner.counting)
+            line += countLineFeeds(piece, pieceEnd);
         // The part line moves to the buffer's start, and the next piece follows it.
         const int rest = bytes.size() - cut;
         std::memmove(bytes.data(), bytes.constData() + cut, size_t(rest));

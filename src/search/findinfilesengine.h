@@ -30,6 +30,8 @@ QStringList patternList(const QString &patternText);
 // the text is). When a match gives up at the work limit the scan stops there
 // (matcher.limitReached() tells).
 void scanText(const QString &text, const FindPattern &matcher, int firstLine, LineMatches &matches);
+// The number of lines of text that have a match, as scanText finds them, without their rows.
+int countText(const QString &text, const FindPattern &matcher);
 
 // How a file on disk was read. Stopped: a text whose scan stopped where a match gave up at the
 // work limit; the matches before that place are kept.
@@ -44,6 +46,13 @@ FileKind scanFile(const QString &path,
                   const FindPattern &matcher,
                   LineMatches &matches,
                   const std::atomic<bool> *cancel = nullptr);
+// The same search counting the lines that have a match, as scanFile finds them (the size of
+// its matches), without making their rows: lines that hold a literal's bytes are not decoded,
+// and a line stops being searched at its first match.
+FileKind countFile(const QString &path,
+                   const FindPattern &matcher,
+                   int &lineCount,
+                   const std::atomic<bool> *cancel = nullptr);
 
 // What to search.
 struct Request
@@ -70,12 +79,18 @@ struct Request
     QStringList patterns;
     // The texts of files open in editors, by path: searched instead of the file on disk.
     QHash<QString, QString> openTexts;
+    // Only the number of matching lines of each file is wanted (FileMatches::lineCount): the
+    // files are counted as countFile counts, and no rows are made.
+    bool countOnly = false;
 };
 
 struct FileMatches
 {
     QString path;
+    // The rows, none when the request counts only.
     LineMatches matches;
+    // The matching lines: the number of rows, or the count of a request that counts only.
+    int lineCount = 0;
     // The search of the file stopped where a match gave up at the work limit.
     bool stopped = false;
 };

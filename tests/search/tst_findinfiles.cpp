@@ -82,6 +82,18 @@ QList<FindInFiles::FileMatches> runEngine(const FindInFiles::Request &request,
     return found;
 }
 
+// A search of a folder and its subfolders.
+FindInFiles::Request engineRequest(const QString &find, int flags, const QString &folder)
+{
+    FindInFiles::Request request;
+    request.findText = find;
+    request.flags = flags;
+    request.walkFolder = true;
+    request.recursive = true;
+    request.folder = folder;
+    return request;
+}
+
 // The text with "--" as the long dash the status line uses.
 QString withDash(const char *text)
 {
@@ -222,6 +234,8 @@ private slots:
     void expressionsLookForTheirLiteralFirst();
     void countsEqualGrep_data();
     void countsEqualGrep();
+    void countingFindsTheLinesTheRowsHave_data();
+    void countingFindsTheLinesTheRowsHave();
     void resultsKeepTheListOrderAndStopAtACancel();
 
     void currentEditorWithoutEditorFindsNothing();
@@ -755,12 +769,7 @@ void tst_FindInFiles::countsEqualGrep()
     QFETCH(QStringList, grepOptions);
     const QString root = QStringLiteral(PROJECT_SOURCE_DIR "/src");
 
-    FindInFiles::Request request;
-    request.findText = find;
-    request.flags = flags;
-    request.walkFolder = true;
-    request.recursive = true;
-    request.folder = root;
+    FindInFiles::Request request = engineRequest(find, flags, root);
     request.patterns = QStringList{"*.cpp", "*.h"};
     FindInFiles::Summary summary;
     runEngine(request, &summary);
@@ -789,6 +798,84 @@ void tst_FindInFiles::countsEqualGrep()
     QVERIFY(lines > 0);
     QCOMPARE(summary.matchingLines, lines);
     QCOMPARE(summary.filesWithMatches, files);
+}
+
+void tst_FindInFiles::countingFindsTheLinesTheRowsHave_data()
+{
+    QTest::addColumn<QString>("find");
+    QTest::addColumn<int>("flags");
+    const int matchCase = FindParameters::MatchCase;
+    const int expression = matchCase | FindParameters::RegularExpression;
+    QTest::newRow("literal, its bytes alone") << "needle" << matchCase;
+    QTest::newRow("literal, whole words") << "needle" << (matchCase | FindParameters::WholeWords);
+    QTest::newRow("literal ignoring case") << "NEEDLE" << 0;
+    QTest::newRow("expression with a rare literal") << "ne+dle\\(" << expression;
+    QTest::newRow("expression with a literal on every line") << "\\w+;" << expression;
+    QTest::newRow("expression without a literal") << "[nN]e{2}" << expression;
+    QTest::newRow("expression at the line end") << "\\)$" << expression;
+    QTest::newRow("expression up to a carriage return") << "\\)\\r" << expression;
+}
+
+// A request that counts only gives each file the number of rows the same request makes, and
+// the same summary.
+void tst_FindInFiles::countingFindsTheLinesTheRowsHave()
+{
+    QFETCH(QString, find);
+    QFETCH(int, flags);
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    QByteArray filler;
+    for (int n = 0; n < 40; ++n)
+        filler += "    int value_" + QByteArray::number(n) + " = f(n);\n";
+    writeTreeFile(root + "/crlf.c",
+                  "needle(a);\r\nx;\r\nneedle(b) needle(c)\r\n\r\nf(x)\r y;\r\nneedle(d)\r");
+    writeTreeFile(root + "/last.c", filler + "int x;\nneedle();");
+    writeTreeFile(root + "/empty.c", QByteArray());
+    writeTreeFile(root + "/binary.c", "needle();\n" + QByteArray(1, '\0') + "needle();\n");
+    // A zero byte past the part that makes a file binary: a text with a zero in a line.
+    writeTreeFile(root + "/late-zero.c",
+                  QByteArray(40 << 10, 'y') + "\n" + QByteArray(1, '\0') + " needle(z);\n" + filler
+                          + "Needle(q)\n" + filler + "xneedle;");
+    writeTreeFile(root + "/utf8.c", "caf\xc3\xa9 needle(x);\n" + filler + "\xc3\xa9 neeedle(y)");
+    writeTreeFile(root + "/latin1.c", "na\xefve needle;\r\n" + filler + "needle(w)\r\n");
+    writeTreeFile(root + "/utf16.c",
+                  QByteArray("\xff\xfe")
+                          + QByteArray(reinterpret_cast<const char *>(u"x;\nneedle(u);\r\nneedle"),
+                                       int(sizeof(u"x;\nneedle(u);\r\nneedle") - 2)));
+
+    FindInFiles::Request request = engineRequest(find, flags, root);
+    // An open file's text is counted as its rows are.
+    request.openTexts.insert(root + "/last.c", QStringLiteral("needle(o);\r\nneedle"));
+    FindInFiles::Summary rowSummary;
+    QMap<QString, int> rows;
+    for (const FindInFiles::FileMatches &file : runEngine(request, &rowSummary)) {
+        QCOMPARE(file.lineCount, file.matches.size());
+        rows.insert(file.path, file.lineCount);
+    }
+    request.countOnly = true;
+    FindInFiles::Summary countSummary;
+    QMap<QString, int> counts;
+    for (const FindInFiles::FileMatches &file : runEngine(request, &countSummary)) {
+        QVERIFY(file.matches.isEmpty());
+        counts.insert(file.path, file.lineCount);
+    }
+    QVERIFY(rowSummary.matchingLines > 0);
+    QCOMPARE(counts, rows);
+    QCOMPARE(countSummary.matchingLines, rowSummary.matchingLines);
+    QCOMPARE(countSummary.filesWithMatches, rowSummary.filesWithMatches);
+    QCOMPARE(countSummary.binaryFiles, 1);
+    QCOMPARE(countSummary.filesSearched, rowSummary.filesSearched);
+
+    // The same for one file, counted and scanned.
+    for (const QString &name : QDir(root).entryList(QDir::Files)) {
+        const QString path = root + '/' + name;
+        const FindPattern pattern(find, flags);
+        FindInFiles::LineMatches matches;
+        const FindInFiles::FileKind kind = FindInFiles::scanFile(path, pattern, matches);
+        int lineCount = -1;
+        QCOMPARE(FindInFiles::countFile(path, pattern, lineCount), kind);
+        QCOMPARE(lineCount, matches.size());
+    }
 }
 
 void tst_FindInFiles::resultsKeepTheListOrderAndStopAtACancel()
