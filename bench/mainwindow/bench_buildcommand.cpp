@@ -2,15 +2,17 @@
 // C files, against GNU make at the same width running the makefile the window exports for the
 // project: the same compiler and linker lines. Both sides start every iteration from a tree
 // without outputs and take turns, so that a change of the machine's load falls on both alike;
-// every file the two add to the tree is compared byte for byte. The first, cold iteration is
-// reported apart from the others; where the page cache can be dropped (as root), it is dropped
-// before each side's cold build, so that neither finds the compiler's files read by the other.
+// every file the two add to the tree is compared byte for byte, except the record of the link
+// command that ours keeps. The first, cold iteration is reported apart from the others; where
+// the page cache can be dropped (as root), it is dropped before each side's cold build, so that
+// neither finds the compiler's files read by the other.
 
 #include "explorer/projectwindow.h"
 #include "foundation/process.h"
 #include "mainwindow/ambrelwindow.h"
 #include "output/buildlog.h"
 #include "projects/projectsystem.h"
+#include "projects/standardprojectsystem.h"
 #include "startup/environmentstartup.h"
 
 #include <benchmark/benchmark.h>
@@ -23,9 +25,12 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -127,8 +132,11 @@ struct Figures
     // from the others.
     double oursCold = 0;
     double makeCold = 0;
-    double ours = 0;
-    double make = 0;
+    // The later, warm iterations one by one, and the processor time our own process spent
+    // in each of our builds (its children not counted).
+    std::vector<double> ours;
+    std::vector<double> make;
+    std::vector<double> oursProcessor;
     int runs = 0;
     int width = 0;
     bool coldDropped = false;
@@ -145,6 +153,24 @@ Figures &figures()
 double elapsedMs(const QElapsedTimer &timer)
 {
     return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The processor time, user and system, this process has used so far.
+double processorMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3)
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 void BM_BuildCommandAgainstMake(benchmark::State &state)
@@ -170,6 +196,12 @@ void BM_BuildCommandAgainstMake(benchmark::State &state)
         const QString projectFolder = dir.filePath("tree/gen");
         const QString makefile = projectFolder + QStringLiteral("/gen.mak");
         const QMap<QString, QByteArray> start = filesBelow(tree);
+        // The command the link ran, which ours keeps beside the objects to know when to link
+        // again: its own record, which make has no counterpart of.
+        auto *system = dynamic_cast<StandardProjectSystem *>(ProjectSystem::instance());
+        const QString linkRecord
+                = system ? system->linkRecordPath(project, QStringLiteral("Debug")).mid(tree.size())
+                         : QString();
         Figures &f = figures();
         f.width = QThread::idealThreadCount();
         for (auto _ : state) {
@@ -179,11 +211,14 @@ void BM_BuildCommandAgainstMake(benchmark::State &state)
                 f.coldDropped = dropPageCache();
             state.ResumeTiming();
             QElapsedTimer timer;
+            const double processorBefore = processorMs();
             timer.start();
             const bool built = window.build(7);
             const double oursMs = elapsedMs(timer);
+            const double oursProcessorMs = processorMs() - processorBefore;
             state.PauseTiming();
-            const QMap<QString, QByteArray> ours = builtFiles(tree, start);
+            QMap<QString, QByteArray> ours = builtFiles(tree, start);
+            ours.remove(linkRecord);
             restoreTree(tree, start);
             if (f.runs == 0 && f.coldDropped)
                 f.coldDropped = dropPageCache();
@@ -203,8 +238,9 @@ void BM_BuildCommandAgainstMake(benchmark::State &state)
                 f.oursCold = oursMs;
                 f.makeCold = makeMs;
             } else {
-                f.ours += oursMs;
-                f.make += makeMs;
+                f.ours.push_back(oursMs);
+                f.make.push_back(makeMs);
+                f.oursProcessor.push_back(oursProcessorMs);
             }
             ++f.runs;
             const QMap<QString, QByteArray> theirs = builtFiles(tree, start);
@@ -234,7 +270,9 @@ void BM_BuildCommandAgainstMake(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_BuildCommandAgainstMake)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
+// The cold iteration and seven warm pairs: the machine is shared, so a median of several pairs
+// says more than a mean of a few.
+BENCHMARK(BM_BuildCommandAgainstMake)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
 
 int main(int argc, char **argv)
 {
@@ -244,8 +282,11 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     const Figures &f = figures();
-    if (f.runs > 1 && f.make > 0 && f.makeCold > 0) {
-        const int warm = f.runs - 1;
+    if (!f.make.empty() && f.makeCold > 0) {
+        std::vector<double> ratios;
+        for (size_t i = 0; i < f.ours.size(); ++i)
+            ratios.push_back(f.make[i] > 0 ? f.ours[i] / f.make[i] : 0);
+        const auto [least, most] = std::minmax_element(ratios.cbegin(), ratios.cend());
         std::printf("%d files, width %d, outputs %s (%d files, the whole tree compared)\n",
                     fileCount,
                     f.width,
@@ -258,11 +299,16 @@ int main(int argc, char **argv)
                     f.makeCold,
                     f.coldDropped ? "the page cache dropped before each side"
                                   : "the page cache not dropped: make finds what ours read");
-        std::printf("warm, build command / make: %.3f (%.0f ms against %.0f ms, means of %d)\n",
-                    f.ours / f.make,
-                    f.ours / warm,
-                    f.make / warm,
-                    warm);
+        std::printf("warm, build command / make: %.3f (median of %d alternated pairs, %.3f-%.3f; "
+                    "%.0f ms against %.0f ms, medians; our process's own processor time %.0f ms, "
+                    "median)\n",
+                    median(ratios),
+                    int(ratios.size()),
+                    *least,
+                    *most,
+                    median(f.ours),
+                    median(f.make),
+                    median(f.oursProcessor));
     }
     return f.equal ? 0 : 1;
 }

@@ -454,11 +454,17 @@ bool BuildDriver::runBuildSteps(const QList<BuildStep> &steps,
                     bool progress = false;
                     for (int slot = 0; slot < n; ++slot) {
                         if (threads[size_t(slot)]) {
-                            if (threads[size_t(slot)]->step()) {
-                                finish(slot);
-                                progress = true;
-                            }
-                        } else if (!waiting && !dispatched) {
+                            if (!threads[size_t(slot)]->step())
+                                continue;
+                            finish(slot);
+                            progress = true;
+                            // The builder that came free takes the step at once, rather than
+                            // after another round of events and of the other children: unless
+                            // the step that ended failed the build or it was cancelled.
+                            if (!dispatched && (m_system->buildFailed || m_system->buildCancelled))
+                                waiting = true;
+                        }
+                        if (!waiting && !dispatched) {
                             Builder *builder = builders[slot];
                             // The builder's earlier steps have ended: its groups start
                             // afresh under this step, which a failure then marks.
@@ -477,6 +483,10 @@ bool BuildDriver::runBuildSteps(const QList<BuildStep> &steps,
                                                                      step.flags));
                             thread->rewind();
                             threads[size_t(slot)] = std::move(thread);
+                            // Its first command starts now, not after another round of
+                            // events.
+                            if (threads[size_t(slot)]->step())
+                                finish(slot);
                             dispatched = true;
                             progress = true;
                             break;
@@ -487,7 +497,11 @@ bool BuildDriver::runBuildSteps(const QList<BuildStep> &steps,
                         busy += thread ? 1 : 0;
                     if (busy == 0 && (dispatched || waiting))
                         break;
-                    if (busy < n && dispatched && !waiting && !last)
+                    // With every builder busy, the next step waits for one in its own loop,
+                    // which hands it the builder as soon as that one's command ends; a begin
+                    // step still waits here, so that its pre-build command keeps its place.
+                    const bool beginNext = !last && (steps.at(index + 1).flags & BeginStep) != 0;
+                    if (dispatched && !waiting && !last && (busy < n || !beginNext))
                         break;
                     if (busy < n && dispatched && last)
                         waiting = true;

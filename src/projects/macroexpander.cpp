@@ -17,6 +17,11 @@ MacroExpander *MacroExpander::instance()
 
 bool MacroExpander::dynamicDateTimeMacro(const QString &name, QString *value)
 {
+    // Every name a build expands passes here: the clock and the time zone, which cost a
+    // look at the zone file each time, are read only for the names that show them.
+    if (!name.startsWith(QLatin1String("Date")) && !name.startsWith(QLatin1String("Time"))
+        && name != QLatin1String("UnixTime"))
+        return false;
     const QDateTime now = QDateTime::currentDateTime();
     const QLocale locale;
     if (name == QLatin1String("Date"))

@@ -87,6 +87,31 @@ public:
     void idle() override { ProjectSystem::instance()->buildCancelled = true; }
 };
 
+// Notes, each time the driver lets events run, how many builders are busy and how many file
+// steps the project system had been asked to build by then.
+class PollRecordingIdler : public AmbrelIdler
+{
+public:
+    PollRecordingIdler(BuildLog *log, const ScriptedSystem *system)
+        : AmbrelIdler(log)
+        , m_system(system)
+    {}
+
+    void poll(int busySlots, const QList<Builder *> &busyBuilders) override
+    {
+        int files = 0;
+        for (const ScriptedSystem::Call &call : m_system->calls)
+            files += call.element && call.element->isFile() ? 1 : 0;
+        polls.append({busySlots, files});
+        AmbrelIdler::poll(busySlots, busyBuilders);
+    }
+
+    QList<QPair<int, int>> polls;
+
+private:
+    const ScriptedSystem *m_system;
+};
+
 class tst_BuildDriver : public QObject
 {
     Q_OBJECT
@@ -108,6 +133,7 @@ private slots:
     void dependencyCyclesEnd();
     void oneBuilderRunsProjectsInOrder();
     void twoBuildersRunFilesSideBySide();
+    void aFreedBuilderTakesTheNextFileAtOnce();
     void singleFileRunsOnTheFirstBuilder();
     void preAndPostBuildCommands();
     void cleanRunsNoUserCommands();
@@ -491,6 +517,36 @@ void tst_BuildDriver::twoBuildersRunFilesSideBySide()
     QVERIFY2(rows.contains("  Work a.c") && rows.contains("  Work b.c"),
              qPrintable(rows.join('\n')));
     QCOMPARE(findRow(*m_log, "Building 'app'")->stepsDone(), 4);
+}
+
+void tst_BuildDriver::aFreedBuilderTakesTheNextFileAtOnce()
+{
+    ProjectElement *app = addProject("app");
+    const int files = 6;
+    for (int i = 0; i < files; ++i)
+        addFile(app, QStringLiteral("f%1.c").arg(i));
+    m_system->sleepSeconds = "0.1";
+    PollRecordingIdler idler(m_log.get(), m_system.get());
+    for (const auto &builder : m_builders)
+        builder->setIdler(&idler);
+    BuildDriver driver(m_system.get());
+    QCOMPARE(driver.build(app, "Debug", 2, m_builderList, &idler, 0, true, false), 1);
+    for (const auto &builder : m_builders)
+        builder->setIdler(m_idler.get());
+    QCOMPARE(m_system->trace().size(), 2 * (files + 1));
+    // Once both builders have a file, a builder whose file ended has the next one before the
+    // events run again: the interface is never handed a free builder while files wait.
+    int checked = 0;
+    for (const auto &poll : qAsConst(idler.polls)) {
+        if (poll.second < 2 || poll.second >= files)
+            continue;
+        QVERIFY2(
+                poll.first == 2,
+                qPrintable(
+                        QStringLiteral("%1 busy after %2 files").arg(poll.first).arg(poll.second)));
+        ++checked;
+    }
+    QVERIFY(checked > 0);
 }
 
 void tst_BuildDriver::singleFileRunsOnTheFirstBuilder()
