@@ -1,6 +1,7 @@
 #include "explorerfixture.h"
 #include "testregistry.h"
 
+#include "compat/q3header.h"
 #include "explorer/newprojectdialog.h"
 #include "widgets/ambrellineedit.h"
 #include "widgets/ambrellistview.h"
@@ -93,6 +94,7 @@ private slots:
     void editedNameSticks();
     void finishOrNextFollowTheTemplatesOptions();
     void groupRowsStayOpenAndTheFirstHasNoLine();
+    void theColumnsSpanTheList();
     void packageManagerOpensAfterTheDialogCloses();
 };
 
@@ -239,6 +241,25 @@ void tst_NewProjectDialog::groupRowsStayOpenAndTheFirstHasNoLine()
     QVERIFY(!groups.at(2)->pixmap(0)->isNull());
     NewProjectDialog again(nullptr, catalogue());
     QCOMPARE(again.groupRows().at(2)->pixmap(0), groups.at(2)->pixmap(0));
+}
+
+// At the size the dialog opens with, and wider, the column header and the rows reach the
+// list's right edge (or beyond, scrolled): no bare strip beside the last column.
+void tst_NewProjectDialog::theColumnsSpanTheList()
+{
+    NewProjectDialog dialog(nullptr, catalogue());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    AmbrelListView *list = dialog.templateList();
+    Q3Header *header = list->header();
+    for (int width : {dialog.width(), dialog.width() + 400}) {
+        dialog.resize(width, dialog.height());
+        QTRY_COMPARE(header->width(), list->visibleWidth());
+        const int last = header->mapToSection(header->count() - 1);
+        const int end = header->sectionPos(last) + header->sectionSize(last);
+        QVERIFY2(end >= list->visibleWidth(),
+                 qPrintable(QStringLiteral("%1 of %2").arg(end).arg(list->visibleWidth())));
+    }
 }
 
 void tst_NewProjectDialog::packageManagerOpensAfterTheDialogCloses()
