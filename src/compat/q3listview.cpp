@@ -829,9 +829,21 @@ void Q3ListView::relayout()
     d->layoutDirty = false;
     d->inLayout = false;
     // Columns in Maximum mode only ever grow to fit their widest row.
+    bool grown = false;
     for (int c = 0; c < columnCount; ++c) {
-        if (widest[c] > d->header->sectionSize(c))
+        if (widest[c] > d->header->sectionSize(c)) {
             d->header->resizeSection(c, widest[c]);
+            grown = true;
+        }
+    }
+    // A last column that fills the view gives back what the others grew by, down to its own
+    // rows' width: the columns keep ending at the view's right edge.
+    const int last = columnCount - 1;
+    const int spare = d->header->width() - d->header->headerWidth();
+    if (grown && d->resizeMode == LastColumn && spare < 0) {
+        const int size = qMax(widest[last], d->header->sectionSize(last) + spare);
+        if (size < d->header->sectionSize(last))
+            d->header->resizeSection(last, size);
     }
     resizeContents(d->header->headerWidth(), y);
 }

@@ -1,6 +1,7 @@
 #include "explorer/newprojectdialog.h"
 
 #include "compat/q3header.h"
+#include "compat/q3listview.h"
 #include "explorer/explorermainwindow.h"
 #include "foundation/path.h"
 #include "foundation/service.h"
@@ -82,6 +83,9 @@ NewProjectDialog::NewProjectDialog(QWidget *parent,
     m_list->addColumn(QStringLiteral("Vendor"));
     // The third column holds what a template is made of: its languages and tools.
     m_list->addColumn(QStringLiteral("Details"));
+    // The details take the width the title and the vendor leave: the header and the rows
+    // span the whole list, however wide the dialog is.
+    m_list->setResizeMode(Q3ListView::LastColumn);
     m_list->setRootIsDecorated(false);
     m_list->setAllColumnsShowFocus(true);
     m_list->setSorting(0, true);

@@ -45,8 +45,17 @@ void TitleItemWithButtons::paintCell(
 {
     AmbrelListViewItem::paintCell(p, cg, column, width, alignment);
     Q3ListView *view = listView();
-    if (view && column == view->columns() - 1)
+    if (!view)
+        return;
+    const int last = view->columns() - 1;
+    if (column == last) {
         placeButtons(width);
+    } else if (view->header()->headerWidth() > view->visibleWidth()) {
+        // Columns wider than the view (a narrow pane) leave the last one out of sight and
+        // unpainted: the buttons follow whichever cell of the row is painted, at the view's
+        // right edge.
+        placeButtons(view->header()->sectionSize(last));
+    }
 }
 
 void TitleItemWithButtons::placeButtons(int width)
@@ -62,6 +71,9 @@ void TitleItemWithButtons::placeButtons(int width)
     int right = width;
     for (int c = 0; c < view->columns() - 1; ++c)
         right += view->header()->sectionSize(c);
+    // The buttons stand at the end of the last column, or at the view's right edge when the
+    // columns reach past it: always where the user can click them.
+    right = qMin(right, view->visibleWidth());
 
     // The buttons' bottom edge stays three pixels above the row's last pixel row.
     const QPoint start = view->viewportToContents(QPoint(right - 3, r.bottom() - tallest - 2));

@@ -8,7 +8,8 @@ class QToolButton;
 
 // A title row (render style Title) with small tool buttons at its right end, as the
 // register window's group rows show them. Subclasses make the buttons and append them to
-// `buttons`; the row owns them and places them whenever it paints its view's last column.
+// `buttons`; the row owns them and places them whenever it paints its view's last column,
+// or any of its cells while the columns are wider than the view: they stay in sight.
 class TitleItemWithButtons : public AmbrelListViewItem
 {
 public:

@@ -1,6 +1,7 @@
 #include "explorerfixture.h"
 #include "testregistry.h"
 
+#include "compat/q3header.h"
 #include "explorer/newprojectdialog.h"
 #include "widgets/ambrellineedit.h"
 #include "widgets/ambrellistview.h"
@@ -93,6 +94,8 @@ private slots:
     void editedNameSticks();
     void finishOrNextFollowTheTemplatesOptions();
     void groupRowsStayOpenAndTheFirstHasNoLine();
+    void theColumnsSpanTheList_data();
+    void theColumnsSpanTheList();
     void packageManagerOpensAfterTheDialogCloses();
 };
 
@@ -239,6 +242,41 @@ void tst_NewProjectDialog::groupRowsStayOpenAndTheFirstHasNoLine()
     QVERIFY(!groups.at(2)->pixmap(0)->isNull());
     NewProjectDialog again(nullptr, catalogue());
     QCOMPARE(again.groupRows().at(2)->pixmap(0), groups.at(2)->pixmap(0));
+}
+
+void tst_NewProjectDialog::theColumnsSpanTheList_data()
+{
+    QTest::addColumn<bool>("wideLogos");
+    QTest::newRow("the program's own templates") << false;
+    QTest::newRow("vendors with wide logos") << true;
+}
+
+// At the size the dialog opens with, and wider, the column header and the rows reach the
+// list's right edge (or beyond, scrolled): no bare strip beside the last column.
+void tst_NewProjectDialog::theColumnsSpanTheList()
+{
+    QFETCH(bool, wideLogos);
+    const QList<ProjectTemplateEntry> generic{
+            entry("Executable", "Generic", "Generic", "C and C++, gcc"),
+            entry("Empty Project", "Generic", "Generic", "no files yet")};
+    NewProjectDialog dialog(nullptr, wideLogos ? catalogue() : generic);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    AmbrelListView *list = dialog.templateList();
+    Q3Header *header = list->header();
+    for (int width : {dialog.width(), dialog.width() + 400}) {
+        dialog.resize(width, dialog.height());
+        QTRY_COMPARE(header->width(), list->visibleWidth());
+        // As painted: the rows are laid out.
+        list->viewport()->repaint();
+        const int last = header->mapToSection(header->count() - 1);
+        const int end = header->sectionPos(last) + header->sectionSize(last);
+        QVERIFY2(end >= list->visibleWidth(),
+                 qPrintable(QStringLiteral("%1 of %2").arg(end).arg(list->visibleWidth())));
+        // Templates that fit need no scrolling sideways.
+        if (!wideLogos)
+            QCOMPARE(list->contentsWidth(), list->visibleWidth());
+    }
 }
 
 void tst_NewProjectDialog::packageManagerOpensAfterTheDialogCloses()

@@ -49,6 +49,7 @@ private slots:
     void buttonsPlacedOnlyWithLastColumn_data();
     void buttonsPlacedOnlyWithLastColumn();
     void buttonsRightAlignedThreeApart();
+    void buttonsStayInSightInANarrowView();
     void rowOwnsItsButtons();
 };
 
@@ -146,6 +147,39 @@ void TestTitleRows::buttonsRightAlignedThreeApart()
     // A real repaint of the view keeps them there.
     view.viewport()->repaint();
     QCOMPARE(b[0]->pos(), QPoint(300 - 3 - 23, r.bottom() - tallest - 2));
+}
+
+// In a view narrower than its columns the last column is out of sight and not painted: the
+// buttons stand at the view's right edge, whichever way the view is scrolled.
+void TestTitleRows::buttonsStayInSightInANarrowView()
+{
+    AmbrelListView view;
+    view.setSorting(-1);
+    view.addColumn("name", 100);
+    view.addColumn("value", 180);
+    view.addColumn("more", 200);
+    view.resize(250, 200);
+    auto *row = new GroupRow(&view, {QSize(22, 22), QSize(22, 22)});
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QWidget *viewport = view.viewport();
+    const auto inSight = [&] {
+        const QRect shown(viewport->mapTo(&view, QPoint()), viewport->size());
+        for (QToolButton *b : row->buttons) {
+            const QRect place(b->mapTo(&view, QPoint()), b->size());
+            if (!b->isVisible() || !shown.contains(place))
+                return false;
+        }
+        return true;
+    };
+    QVERIFY(inSight());
+    const QToolButton *first = row->buttons[0];
+    QCOMPARE(first->mapTo(viewport, QPoint()).x() + first->width() + 3, view.visibleWidth() - 3);
+    for (int x : {view.contentsWidth() - view.visibleWidth(), 40, 0}) {
+        view.setContentsPos(x, 0);
+        viewport->repaint();
+        QVERIFY2(inSight(), qPrintable(QString("scrolled to %1").arg(view.contentsX())));
+    }
 }
 
 void TestTitleRows::rowOwnsItsButtons()
