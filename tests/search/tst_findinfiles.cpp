@@ -1418,6 +1418,9 @@ void tst_FindInFiles::filesOfManyMatchesKeepEveryRow()
     QTemporaryDir dir;
     QByteArray many;
     const int rows = 70000;
+    // Room for every row at once: an append that reserves just enough would copy the whole
+    // text each time, which the sanitizer build makes minutes long.
+    many.reserve(rows * 24);
     for (int n = 1; n <= rows; ++n)
         many += "Needle row " + QByteArray::number(n) + (n % 2 ? " \xc3\xa9t\xc3\xa9\n" : "\n");
     FindInFiles::Request request;
