@@ -357,12 +357,12 @@ private:
 
     // The run starts with two workers and adds one (up to a thread per core) when the files
     // waiting fill every worker's hand and the files searched so far hold this many bytes for
-    // each worker there is. On a tree of small files (Qt's 1,900 headers, 11 MB) the search
-    // is mostly opening and closing files, and threads beyond two only wait on each other in
-    // the system (its table of open files, the process's memory map) and cost their start,
-    // heap and compiled pattern: more processor time and no less elapsed time. On larger files
-    // the search itself is the work, and every core shares it.
-    static constexpr qint64 bytesPerWorker = qint64(4) << 20;
+    // each worker there is. Threads that start before there is work for them cost their start,
+    // heap and compiled pattern and wait on each other in the system (its table of open files,
+    // the process's memory map): on Qt's 1,900 headers eight from the start took about a tenth
+    // more processor time for the same elapsed time, and a higher bar (a megabyte a worker)
+    // saved a little more processor time but lengthened the search by a sixth.
+    static constexpr qint64 bytesPerWorker = qint64(256) << 10;
 
     void startWorkers()
     {
