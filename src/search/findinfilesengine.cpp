@@ -27,6 +27,7 @@
 #include <deque>
 #include <mutex>
 #include <set>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -111,6 +112,8 @@ struct FileScanner
     // scan does not number lines.
     bool counting = false;
     int lineCount = 0;
+    // The size of the file last read, as the system gave it when it was opened.
+    qint64 fileSize = 0;
 };
 
 int countLineFeeds(const QChar *from, const QChar *to)
@@ -352,11 +355,37 @@ private:
 
     bool cancelled() const { return m_cancel.load(std::memory_order_relaxed); }
 
+    // The run starts with two workers and adds one (up to a thread per core) when the files
+    // waiting fill every worker's hand and the files searched so far hold this many bytes for
+    // each worker there is. Threads that start before there is work for them cost their start,
+    // heap and compiled pattern and wait on each other in the system (its table of open files,
+    // the process's memory map): on Qt's 1,900 headers eight from the start took about a tenth
+    // more processor time for the same elapsed time, and a higher bar (a megabyte a worker)
+    // saved a little more processor time but lengthened the search by a sixth.
+    static constexpr qint64 bytesPerWorker = qint64(256) << 10;
+
     void startWorkers()
     {
-        m_workerCount = int(qBound(1u, std::thread::hardware_concurrency(), 16u));
+        m_mostWorkers = int(qBound(1u, std::thread::hardware_concurrency(), 16u));
+        m_workerCount = qMin(2, m_mostWorkers);
         for (int n = 0; n < m_workerCount; ++n)
             m_workers.emplace_back([this] { work(); });
+    }
+
+    // Adds a worker when the workers are behind on enough bytes (calling thread, with the
+    // lock held).
+    void addWorkerIfBehind()
+    {
+        if (m_workerCount >= m_mostWorkers || m_jobs.size() <= size_t(m_workerCount) * mostTaken
+            || m_bytesSearched < qint64(m_workerCount) * bytesPerWorker)
+            return;
+        try {
+            m_workers.emplace_back([this] { work(); });
+            ++m_workerCount;
+        } catch (const std::system_error &) {
+            // The workers there are go on with the files.
+            m_mostWorkers = m_workerCount;
+        }
     }
 
     void stopWorkers()
@@ -399,16 +428,20 @@ private:
                     m_jobs.pop_front();
                 }
             }
+            qint64 bytes = 0;
             for (Job &job : taken) {
                 Done done;
                 done.wanted = true;
+                scanner.fileSize = 0;
                 if (!cancelled())
                     searchFile(job, scanner, done);
+                bytes += scanner.fileSize;
                 finished.emplace_back(job.sequence, std::move(done));
             }
             bool awaited = false;
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
+                m_bytesSearched += bytes;
                 for (auto &result : finished) {
                     awaited = awaited || result.first == m_nextDelivery;
                     putDone(result.first, std::move(result.second));
@@ -441,6 +474,7 @@ private:
         std::unique_lock<std::mutex> lock(m_mutex);
         for (const auto &file : files) {
             while (m_nextJob - m_nextDelivery >= mostAhead && !cancelled()) {
+                addWorkerIfBehind();
                 wakeWorkers();
                 deliverReady(lock);
                 if (m_nextJob - m_nextDelivery >= mostAhead)
@@ -454,6 +488,7 @@ private:
             else
                 putDone(sequence, Done());
         }
+        addWorkerIfBehind();
         wakeWorkers();
         deliverReady(lock);
     }
@@ -493,6 +528,9 @@ private:
         std::unique_lock<std::mutex> lock(m_mutex);
         deliverReady(lock);
         while (m_nextDelivery < m_nextJob && !cancelled()) {
+            // A walk that handed every file over before the first were searched (one folder
+            // of large files) adds its workers here.
+            addWorkerIfBehind();
             waitForTheNextResult(lock);
             deliverReady(lock);
         }
@@ -648,6 +686,9 @@ private:
     quint64 m_nextDelivery = 0;
     bool m_closed = false;
     int m_workerCount = 1;
+    int m_mostWorkers = 1;
+    // The bytes of the files searched so far, added as the workers hand their results back.
+    qint64 m_bytesSearched = 0;
     std::vector<std::thread> m_workers;
 };
 
@@ -972,6 +1013,7 @@ FileKind scanNativeFile(const QByteArray &path,
     // they are read) are read in whole pieces. A piece fills the buffer's room after the part
     // line carried over, so that the buffer keeps its size.
     qint64 left = status.st_size;
+    scanner.fileSize = status.st_size;
     QByteArray &bytes = scanner.bytes;
     bool readFailed = false;
     // Whether more of the file came; at least so many bytes are asked for.
