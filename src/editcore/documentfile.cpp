@@ -434,15 +434,19 @@ DocumentFile::WriteResult writeInPlace(const QString &target,
     }
     ::close(copyFd);
     ::close(fd);
-    if (backupGenerations > 0) {
-        shiftBackups(target, backupGenerations);
-        if (::rename(systemPath(copy).constData(),
-                     systemPath(DocumentFile::backupFileName(target, 1)).constData())
-            != 0)
-            ::unlink(systemPath(copy).constData());
-    } else {
-        ::unlink(systemPath(copy).constData());
-    }
+    whileWaiting(
+            [&] {
+                if (backupGenerations > 0) {
+                    shiftBackups(target, backupGenerations);
+                    if (::rename(systemPath(copy).constData(),
+                                 systemPath(DocumentFile::backupFileName(target, 1)).constData())
+                        == 0)
+                        return 0;
+                }
+                ::unlink(systemPath(copy).constData());
+                return 0;
+            },
+            whileFlushing);
     WriteResult result;
     result.written = written;
     return result;
@@ -581,12 +585,19 @@ WriteResult write(const QString &path,
         ::unlink(temporaryName.constData());
         return failure(WriteResult::WriteFailed, error);
     }
-    if (existed)
-        rotateBackups(target, backupGenerations);
-    if (::rename(temporaryName.constData(), systemPath(target).constData()) != 0) {
-        const int error = errno;
+    // Naming files can wait for the file system's journal as long as the data did.
+    const int renameError = whileWaiting(
+            [&] {
+                if (existed)
+                    rotateBackups(target, backupGenerations);
+                return ::rename(temporaryName.constData(), systemPath(target).constData()) == 0
+                               ? 0
+                               : errno;
+            },
+            whileFlushing);
+    if (renameError != 0) {
         ::unlink(temporaryName.constData());
-        return failure(WriteResult::WriteFailed, error);
+        return failure(WriteResult::WriteFailed, renameError);
     }
     syncDirectory(parentOf(target), whileFlushing);
     WriteResult result;
