@@ -8,9 +8,10 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 #include <cerrno>
@@ -106,13 +107,61 @@ bool copyRange(int in, int out, qint64 size)
     return true;
 }
 
+// Runs a call that may wait for the disk; with waiting, on a thread of its own, calling waiting
+// once and then every hundredth of a second or so until the call is done (a window that
+// repaints meanwhile). Answers the call's outcome.
+int whileWaiting(const std::function<int()> &call, const std::function<void()> &waiting)
+{
+    if (!waiting)
+        return call();
+    std::mutex lock;
+    std::condition_variable finished;
+    bool done = false;
+    int outcome = 0;
+    std::thread worker([&] {
+        const int result = call();
+        const std::lock_guard<std::mutex> guard(lock);
+        outcome = result;
+        done = true;
+        finished.notify_one();
+    });
+    try {
+        std::unique_lock<std::mutex> guard(lock);
+        do {
+            guard.unlock();
+            waiting();
+            guard.lock();
+        } while (
+                !finished.wait_for(guard, std::chrono::milliseconds(10), [&done] { return done; }));
+    } catch (...) {
+        worker.join();
+        throw;
+    }
+    worker.join();
+    return outcome;
+}
+
+// Forces the file's data to the disk, the wait as whileWaiting runs it. False, errno set, when
+// the flush fails.
+bool flush(int fd, const std::function<void()> &waiting)
+{
+    const int error = whileWaiting([fd] { return ::fsync(fd) == 0 ? 0 : errno; }, waiting);
+    if (error != 0) {
+        errno = error;
+        return false;
+    }
+    return true;
+}
+
 // How far a streamed write runs ahead of the disk: every writeBehindStep bytes written are
 // handed to the disk at once, and those written more than writeBehindWindow bytes ago are
 // waited for. The flush that ends the write then has little left to do, the data waiting for
 // the disk stays bounded, and a caller that shows progress between pieces keeps showing it
-// while the disk works.
+// while the disk works: the waits run as whileWaiting runs them.
 constexpr qint64 writeBehindStep = qint64(4) << 20;
 constexpr qint64 writeBehindWindow = qint64(16) << 20;
+// Pieces of at least this many bytes are written as whileWaiting runs a wait.
+constexpr qint64 waitedPieceSize = qint64(1) << 20;
 
 // Writes the produced pieces one after another from the start of the file, and sets its length
 // to what was written (a copied range that ends in a hole leaves it short). False when a write
@@ -122,7 +171,8 @@ bool writeProduced(int fd,
                    const DocumentFile::ByteProducer &produce,
                    qint64 &written,
                    bool &sourceFailed,
-                   QString &reason)
+                   QString &reason,
+                   const std::function<void()> &waiting)
 {
     written = 0;
     sourceFailed = false;
@@ -137,63 +187,50 @@ bool writeProduced(int fd,
         }
         if (piece.isEmpty())
             break;
-        if (!writeWhole(fd, piece.bytes.constData(), piece.bytes.size(), written))
-            return false;
-        written += piece.bytes.size();
-        if (piece.store && piece.count > 0) {
-            if (!piece.store->copyTo(piece.offset, piece.count, fd, written, &reason))
-                return false;
-            written += piece.count;
-        }
-        if (written - started >= writeBehindStep) {
-            ::sync_file_range(fd, started, written - started, SYNC_FILE_RANGE_WRITE);
-            started = written;
-            if (started - settled > writeBehindWindow) {
-                const qint64 upTo = started - writeBehindWindow;
+        // A write can be held up for a long while when the system has much to write back:
+        // large pieces and the hand-overs to the disk go on a thread of their own, the caller
+        // running meanwhile.
+        const qint64 copied = piece.store ? qMax<qint64>(piece.count, 0) : 0;
+        const qint64 end = written + piece.bytes.size() + copied;
+        const bool handOver = end - started >= writeBehindStep;
+        const qint64 upTo = end - writeBehindWindow;
+        const bool settle = handOver && upTo > settled;
+        const auto put = [&] {
+            if (!writeWhole(fd, piece.bytes.constData(), piece.bytes.size(), written))
+                return errno != 0 ? errno : EIO;
+            if (copied > 0
+                && !piece.store->copyTo(
+                        piece.offset, copied, fd, written + piece.bytes.size(), &reason))
+                return reason.isEmpty() ? EIO : -1;
+            if (handOver)
+                ::sync_file_range(fd, started, end - started, SYNC_FILE_RANGE_WRITE);
+            if (settle) {
                 ::sync_file_range(fd,
                                   settled,
                                   upTo - settled,
                                   SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE
                                           | SYNC_FILE_RANGE_WAIT_AFTER);
-                settled = upTo;
             }
+            return 0;
+        };
+        const int failed
+                = handOver || end - written >= waitedPieceSize ? whileWaiting(put, waiting) : put();
+        if (failed != 0) {
+            if (failed > 0)
+                errno = failed;
+            return false;
         }
+        written = end;
+        if (handOver)
+            started = end;
+        if (settle)
+            settled = upTo;
     }
     int result;
     do {
         result = ::ftruncate(fd, off_t(written));
     } while (result != 0 && errno == EINTR);
     return result == 0;
-}
-
-// Forces the file's data to the disk; with waiting, on a thread of its own, calling waiting
-// every hundredth of a second or so until it is done (a window that repaints meanwhile). False,
-// errno set, when the flush fails.
-bool flush(int fd, const std::function<void()> &waiting)
-{
-    if (!waiting)
-        return ::fsync(fd) == 0;
-    // 1 while the flush runs, then 0 or the error number.
-    std::atomic<int> outcome{1};
-    std::thread flusher([fd, &outcome] {
-        const int result = ::fsync(fd) == 0 ? 0 : std::max(errno, 2);
-        outcome.store(result);
-    });
-    try {
-        while (outcome.load() == 1) {
-            waiting();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    } catch (...) {
-        flusher.join();
-        throw;
-    }
-    flusher.join();
-    if (outcome.load() != 0) {
-        errno = outcome.load();
-        return false;
-    }
-    return true;
 }
 
 // A new file beside the target that nobody else can have made or opened, owner-only until
@@ -312,7 +349,7 @@ DocumentFile::WriteResult writeInPlace(const QString &target,
             return failure(WriteResult::OpenFailed, errno);
         bool sourceFailed = false;
         QString reason;
-        if (!writeProduced(spool, given, spooled, sourceFailed, reason)) {
+        if (!writeProduced(spool, given, spooled, sourceFailed, reason, whileFlushing)) {
             WriteResult result = failure(WriteResult::WriteFailed, errno);
             ::close(spool);
             if (sourceFailed)
@@ -376,7 +413,7 @@ DocumentFile::WriteResult writeInPlace(const QString &target,
     qint64 written = 0;
     bool sourceFailed = false;
     QString sourceReason;
-    ok = writeProduced(fd, produce, written, sourceFailed, sourceReason)
+    ok = writeProduced(fd, produce, written, sourceFailed, sourceReason, whileFlushing)
          && flush(fd, whileFlushing);
     error = errno;
     if (!ok) {
@@ -397,15 +434,19 @@ DocumentFile::WriteResult writeInPlace(const QString &target,
     }
     ::close(copyFd);
     ::close(fd);
-    if (backupGenerations > 0) {
-        shiftBackups(target, backupGenerations);
-        if (::rename(systemPath(copy).constData(),
-                     systemPath(DocumentFile::backupFileName(target, 1)).constData())
-            != 0)
-            ::unlink(systemPath(copy).constData());
-    } else {
-        ::unlink(systemPath(copy).constData());
-    }
+    whileWaiting(
+            [&] {
+                if (backupGenerations > 0) {
+                    shiftBackups(target, backupGenerations);
+                    if (::rename(systemPath(copy).constData(),
+                                 systemPath(DocumentFile::backupFileName(target, 1)).constData())
+                        == 0)
+                        return 0;
+                }
+                ::unlink(systemPath(copy).constData());
+                return 0;
+            },
+            whileFlushing);
     WriteResult result;
     result.written = written;
     return result;
@@ -529,7 +570,7 @@ WriteResult write(const QString &path,
     qint64 written = 0;
     bool sourceFailed = false;
     QString sourceReason;
-    if (!writeProduced(fd, produce, written, sourceFailed, sourceReason)) {
+    if (!writeProduced(fd, produce, written, sourceFailed, sourceReason, whileFlushing)) {
         WriteResult result = abandon(WriteResult::WriteFailed, errno);
         if (sourceFailed)
             result.status = WriteResult::SourceFailed;
@@ -544,12 +585,19 @@ WriteResult write(const QString &path,
         ::unlink(temporaryName.constData());
         return failure(WriteResult::WriteFailed, error);
     }
-    if (existed)
-        rotateBackups(target, backupGenerations);
-    if (::rename(temporaryName.constData(), systemPath(target).constData()) != 0) {
-        const int error = errno;
+    // Naming files can wait for the file system's journal as long as the data did.
+    const int renameError = whileWaiting(
+            [&] {
+                if (existed)
+                    rotateBackups(target, backupGenerations);
+                return ::rename(temporaryName.constData(), systemPath(target).constData()) == 0
+                               ? 0
+                               : errno;
+            },
+            whileFlushing);
+    if (renameError != 0) {
         ::unlink(temporaryName.constData());
-        return failure(WriteResult::WriteFailed, error);
+        return failure(WriteResult::WriteFailed, renameError);
     }
     syncDirectory(parentOf(target), whileFlushing);
     WriteResult result;

@@ -81,8 +81,9 @@ WriteResult write(const QString &path, const QByteArray &bytes, int backupGenera
 // The same for bytes made as they are written: the whole file is never held at once. A
 // producer that reads the file it replaces (readsTarget) is drained whole first where the file
 // must be overwritten in place, so that it never reads bytes already written over. With
-// whileFlushing, the wait for the disk at the end runs on a thread of its own and
-// whileFlushing is called every hundredth of a second or so meanwhile.
+// whileFlushing, the writes of large pieces, the renames of the file and its backups and every
+// wait for the disk (for what was written a while ago, and at the end) run on a thread of their
+// own, and whileFlushing is called once and then every hundredth of a second or so meanwhile.
 WriteResult write(const QString &path,
                   const ByteProducer &produce,
                   int backupGenerations,

@@ -48,6 +48,8 @@ private slots:
     void piecesAreWrittenAsTheyAreMade_data();
     void piecesAreWrittenAsTheyAreMade();
     void rangesOfTheFileItselfAreReadBeforeItIsWrittenOver();
+    void theCallerRunsWhileTheWriteWaitsForTheDisk_data();
+    void theCallerRunsWhileTheWriteWaitsForTheDisk();
 };
 
 namespace {
@@ -592,6 +594,74 @@ void tst_DocumentFile::rangesOfTheFileItselfAreReadBeforeItIsWrittenOver()
     QCOMPARE(result.written, qint64(expected.size()));
     QCOMPARE(readBytes(path), expected);
     QCOMPARE(readBytes(dir.filePath(QStringLiteral("alias.c"))), expected);
+}
+
+void tst_DocumentFile::theCallerRunsWhileTheWriteWaitsForTheDisk_data()
+{
+    QTest::addColumn<bool>("hardLinked");
+    QTest::addColumn<bool>("ranges"); // pieces copy ranges of another file
+    QTest::addRow("replaced beside") << false << false;
+    QTest::addRow("written in place") << true << false;
+    QTest::addRow("replaced beside, ranges of a file") << false << true;
+    QTest::addRow("written in place, ranges of a file") << true << true;
+}
+
+void tst_DocumentFile::theCallerRunsWhileTheWriteWaitsForTheDisk()
+{
+    // A long write hands large pieces to the disk and waits for it to take what it wrote a
+    // while ago; the caller (a window that repaints) runs during those writes and waits, not
+    // only during the flush at the end, and the bytes are written as made.
+    QFETCH(bool, hardLinked);
+    QFETCH(bool, ranges);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("file.c"));
+    QVERIFY(writeBytes(path, "old\n"));
+    if (hardLinked)
+        QCOMPARE(::link(QFile::encodeName(path).constData(),
+                        QFile::encodeName(dir.filePath(QStringLiteral("alias.c"))).constData()),
+                 0);
+    QByteArray block(int(DocumentFile::copyPieceSize), Qt::Uninitialized);
+    for (int i = 0; i < block.size(); ++i)
+        block[i] = char('a' + i % 23);
+    const QString sourcePath = dir.filePath(QStringLiteral("source"));
+    const QByteArray source = block + block;
+    QVERIFY(writeBytes(sourcePath, source));
+    QString error;
+    const std::shared_ptr<FileByteStore> store = FileByteStore::open(sourcePath, &error);
+    QVERIFY2(store, qPrintable(error));
+    const int pieceCount = 24;
+    int made = 0;
+    int calls = 0;
+    int callsBeforeTheEnd = -1;
+    QByteArray expected;
+    const DocumentFile::WriteResult result = DocumentFile::write(
+            path,
+            [&](DocumentFile::Piece &piece, QString *) {
+                if (made++ == pieceCount) {
+                    callsBeforeTheEnd = calls;
+                    return true;
+                }
+                piece.bytes = QByteArray::number(made);
+                expected += piece.bytes;
+                if (ranges) {
+                    piece.store = store.get();
+                    piece.offset = made;
+                    piece.count = block.size();
+                    expected += source.mid(made, block.size());
+                } else {
+                    piece.bytes += block;
+                    expected += block;
+                }
+                return true;
+            },
+            0,
+            false,
+            [&calls] { ++calls; });
+    QVERIFY2(result.ok(), qPrintable(result.reason));
+    QCOMPARE(result.written, qint64(expected.size()));
+    QVERIFY(readBytes(path) == expected);
+    QVERIFY2(callsBeforeTheEnd >= pieceCount, qPrintable(QString::number(callsBeforeTheEnd)));
+    QVERIFY(calls > callsBeforeTheEnd);
 }
 
 #include "tst_documentfile.moc"
