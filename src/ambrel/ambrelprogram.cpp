@@ -10,6 +10,7 @@
 #include "editors/codeedit.h"
 #include "foundation/directories.h"
 #include "foundation/service.h"
+#include "foundation/xml/xmlpp.h"
 #include "mainwindow/ambrelwindow.h"
 #include "mainwindow/perspectives.h"
 #include "mainwindow/windows/ambrelstatusbar.h"
@@ -34,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 
 namespace {
 
@@ -174,6 +176,11 @@ int ambrelMain(int argc, char **argv)
     }
 
     const QString bin = installDirectory() + QLatin1String("/bin");
+    // The main window's description, the largest file the start reads, is read and parsed on
+    // another core while the environment starts.
+    const QString guiDescriptionFile = bin + QLatin1String("/mainwindow.xml");
+    std::future<QDomDocument> guiDescription
+            = std::async(std::launch::async, parseXmlFile, guiDescriptionFile);
     int status = 0;
     bool again = true;
     bool first = true;
@@ -202,7 +209,11 @@ int ambrelMain(int argc, char **argv)
         // which the dashboard would cover.
         const bool firstStart = Perspectives::lastPerspectiveProperty()->value().isEmpty();
         AmbrelWindow::Options windowOptions;
-        windowOptions.guiDescriptionFile = bin + QLatin1String("/mainwindow.xml");
+        windowOptions.guiDescriptionFile = guiDescriptionFile;
+        if (first)
+            windowOptions.parsedGuiDescription = [&guiDescription]() {
+                return guiDescription.get();
+            };
         windowOptions.crashTests = line.crashTests;
         // A first start that names nothing will be on the dashboard: its window is built in
         // Welcome at once, not laid out in Standard and switched after.
