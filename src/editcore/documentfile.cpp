@@ -400,8 +400,14 @@ DocumentFile::WriteResult writeInPlace(const QString &target,
         ::close(fd);
         return failure(WriteResult::OpenFailed, error);
     }
-    bool ok = copyRange(fd, copyFd, oldSize) && ::fsync(copyFd) == 0;
-    int error = errno;
+    // The old bytes are on the disk before any is written over; a long copy runs while the
+    // caller repaints, as the write's own waits do.
+    const auto keepOldBytes = [fd, copyFd, oldSize] {
+        return copyRange(fd, copyFd, oldSize) && ::fsync(copyFd) == 0 ? 0 : (errno ? errno : EIO);
+    };
+    int error = oldSize >= waitedPieceSize ? whileWaiting(keepOldBytes, whileFlushing)
+                                           : keepOldBytes();
+    bool ok = error == 0;
     if (ok)
         ::fchmod(copyFd, status.st_mode & 07777);
     if (!ok) {
@@ -417,8 +423,13 @@ DocumentFile::WriteResult writeInPlace(const QString &target,
          && flush(fd, whileFlushing);
     error = errno;
     if (!ok) {
-        const bool restored = copyRange(copyFd, fd, oldSize) && ::ftruncate(fd, oldSize) == 0
-                              && ::fsync(fd) == 0;
+        const auto putOldBytesBack = [fd, copyFd, oldSize] {
+            return copyRange(copyFd, fd, oldSize) && ::ftruncate(fd, oldSize) == 0
+                                   && ::fsync(fd) == 0
+                           ? 0
+                           : -1;
+        };
+        const bool restored = whileWaiting(putOldBytesBack, whileFlushing) == 0;
         ::close(copyFd);
         ::close(fd);
         WriteResult result = failure(WriteResult::WriteFailed, error);

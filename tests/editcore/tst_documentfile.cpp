@@ -48,6 +48,7 @@ private slots:
     void piecesAreWrittenAsTheyAreMade_data();
     void piecesAreWrittenAsTheyAreMade();
     void rangesOfTheFileItselfAreReadBeforeItIsWrittenOver();
+    void theCallerRunsWhileAnInPlaceWriteKeepsTheOldBytes();
     void theCallerRunsWhileTheWriteWaitsForTheDisk_data();
     void theCallerRunsWhileTheWriteWaitsForTheDisk();
 };
@@ -594,6 +595,39 @@ void tst_DocumentFile::rangesOfTheFileItselfAreReadBeforeItIsWrittenOver()
     QCOMPARE(result.written, qint64(expected.size()));
     QCOMPARE(readBytes(path), expected);
     QCOMPARE(readBytes(dir.filePath(QStringLiteral("alias.c"))), expected);
+}
+
+void tst_DocumentFile::theCallerRunsWhileAnInPlaceWriteKeepsTheOldBytes()
+{
+    // Written in place, the old bytes are copied aside and flushed before the first new byte
+    // is made: with a large file the caller runs during that copy too, and the file is
+    // replaced whole.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("file.c"));
+    QVERIFY(writeBytes(path, QByteArray(int(4 * DocumentFile::copyPieceSize), 'o')));
+    QCOMPARE(::link(QFile::encodeName(path).constData(),
+                    QFile::encodeName(dir.filePath(QStringLiteral("alias.c"))).constData()),
+             0);
+    int calls = 0;
+    int callsAtTheFirstPiece = -1;
+    const DocumentFile::WriteResult result = DocumentFile::write(
+            path,
+            [&](DocumentFile::Piece &piece, QString *) {
+                if (callsAtTheFirstPiece < 0) {
+                    callsAtTheFirstPiece = calls;
+                    piece.bytes = "new\n";
+                }
+                return true;
+            },
+            1,
+            false,
+            [&calls] { ++calls; });
+    QVERIFY2(result.ok(), qPrintable(result.reason));
+    QVERIFY2(callsAtTheFirstPiece > 0, qPrintable(QString::number(callsAtTheFirstPiece)));
+    QCOMPARE(readBytes(path), QByteArray("new\n"));
+    QCOMPARE(readBytes(dir.filePath(QStringLiteral("alias.c"))), QByteArray("new\n"));
+    QCOMPARE(readBytes(DocumentFile::backupFileName(path, 1)),
+             QByteArray(int(4 * DocumentFile::copyPieceSize), 'o'));
 }
 
 void tst_DocumentFile::theCallerRunsWhileTheWriteWaitsForTheDisk_data()
