@@ -118,7 +118,7 @@ int ambrelMain(int argc, char **argv)
     // pages that is a few page faults instead of thousands.
     Platform::reserveHugePageHeap(std::size_t(16) << 20);
     // Fontconfig loads its configuration beside the display connection, on another core.
-    const FontConfigWarmUp fontConfig;
+    FontConfigWarmUp fonts;
     // A start whose window is late says what it waits on.
     StartupWatch startup(std::chrono::seconds(10));
     startup.waitingOn("the display connection");
@@ -139,6 +139,13 @@ int ambrelMain(int argc, char **argv)
     // of a bare Qt window's start under X).
     QApplication::setAttribute(Qt::AA_ForceRasterWidgets);
     QApplication application(qtArgc, argv);
+    // ... and then matches the fonts the window draws with, while the environment starts.
+    fonts.measureFonts();
+    const struct FontsMeasured
+    {
+        FontConfigWarmUp &fonts;
+        ~FontsMeasured() { fonts.finish(); }
+    } fontsMeasured{fonts};
     QApplication::setApplicationName(QStringLiteral("ambrel"));
     // The installation root is the folder above the program's own, as for the crash reporter.
     setApplicationPaths(QCoreApplication::applicationFilePath(), 1);
