@@ -167,26 +167,111 @@ public:
                       const ESValue *arguments,
                       ESValue &result);
     // One function called again and again with the same this and as many arguments each time
-    // (a sort's comparator), each call as callFunction makes it. For a function written in
-    // script, what cannot change from one call to the next (the checks of the function, of
-    // the room on the stack and of the depth of calls) is done once, at the first call.
+    // (a sort's comparator), each call with the outcome callFunction gives it. For a function
+    // written in script, what cannot change from one call to the next (the checks of the
+    // function, of the room on the stack and of the depth of calls) is done once, at the
+    // first call.
     class RepeatedCall
     {
     public:
         RepeatedCall(ESContext *context, ESObject *function, ESObject *thisObject, int count);
         RepeatedCall(const RepeatedCall &) = delete;
         RepeatedCall &operator=(const RepeatedCall &) = delete;
-        void call(const ESValue *arguments, ESValue &result);
+        void call(const ESValue *arguments, ESValue &result)
+        {
+            if (m_stepCount >= 0 && m_context->m_stackTop == m_stackTop
+                && m_context->m_callDepth == m_callDepth && arithmetic(arguments, result))
+                return;
+            callScript(arguments, result);
+        }
 
     private:
+        // The call through the interpreter.
+        void callScript(const ESValue *arguments, ESValue &result);
+        // The first call, and any call from another stack top or depth: callFunction's way,
+        // checks and all.
+        void checkedCall(const ESValue *arguments, ESValue &result);
+        // A function whose code reads only its arguments and number constants and works out
+        // a number from them with + - * / % and negation (return a - b) is decoded once into
+        // steps on numbers; while the arguments it reads are numbers, nothing of its run can
+        // be seen but its result, so the steps work that out without a frame. arithmetic
+        // answers false, with nothing done, where an argument it reads is not a number.
+        void decodeArithmetic();
+        bool arithmetic(const ESValue *arguments, ESValue &result) const
+        {
+            double values[maxArithmeticArguments + maxConstants + maxSteps];
+            for (int i = 0; i < m_readCount; ++i) {
+                const ESValue &argument = arguments[m_reads[i]];
+                if (argument.type != ESNumber)
+                    return false;
+                values[m_reads[i]] = argument.number;
+            }
+            double *out = values + m_count;
+            for (int i = 0; i < m_constantCount; ++i)
+                *out++ = m_constants[i];
+            for (const Step *step = m_steps, *end = m_steps + m_stepCount; step < end;
+                 ++step, ++out)
+                *out = stepResult(step->operation, values[step->left], values[step->right]);
+            result.type = ESNumber;
+            result.number = values[m_result];
+            return true;
+        }
+        // What the interpreter works out for the operator on two numbers (negation of l).
+        static double stepResult(int operation, double l, double r)
+        {
+            switch (operation) {
+            case Add:
+                return l + r;
+            case Subtract:
+                return l - r;
+            case Multiply:
+                return l * r;
+            case Divide:
+                return l / r;
+            case Negate:
+                return -l;
+            default:
+                return remainder(l, r);
+            }
+        }
+        static double remainder(double l, double r);
+        // values[step's place] = values[left] op values[right]; the values are the arguments,
+        // then the constants, then the steps' results.
+        enum Operation { Add, Subtract, Multiply, Divide, Remainder, Negate };
+        struct Step
+        {
+            int operation;
+            int left;
+            int right;
+        };
+        static constexpr int maxArithmeticArguments = 8;
+        static constexpr int maxConstants = 8;
+        static constexpr int maxSteps = 16;
+
         ESContext *m_context;
         ESObject *m_function;
         ESObject *m_thisObject;
         int m_count;
-        // A script function whose first call passed the checks, at this stack top and depth.
-        bool m_checked = false;
+        // The code of a script function whose first call passed the checks, at this stack top
+        // and depth; nullptr before that call and for any other function.
+        const ESCode *m_code = nullptr;
+        const ESFunctionRecord *m_record = nullptr;
         int m_stackTop = 0;
         int m_callDepth = 0;
+        // The arguments with the parameters that were not given, and the locals after them on
+        // the stack (none where the variables live in an activation object).
+        int m_argumentCount = 0;
+        int m_localCount = 0;
+        bool m_activation = false;
+        // The steps, or -1 where the code does anything else; the arguments they read, their
+        // constants and the place of the result.
+        int m_stepCount = -1;
+        Step m_steps[maxSteps];
+        int m_readCount = 0;
+        int m_reads[maxArithmeticArguments];
+        int m_constantCount = 0;
+        double m_constants[maxConstants];
+        int m_result = 0;
     };
 
     // The new operation on a constructor.

@@ -504,6 +504,124 @@ void ESContext::memberCompound(int opcode)
     putProperty(this, object.object, name, m_accumulator);
 }
 
+void ESContext::RepeatedCall::decodeArithmetic()
+{
+    m_stepCount = -1;
+    // A host that is asked before every instruction sees each of them run.
+    if (m_context->m_pollsKeepRunning || m_count > maxArithmeticArguments)
+        return;
+    const std::vector<quint8> &bytes = m_code->code;
+    const std::vector<double> &numbers = m_code->numbers;
+    // The places of the values the code has worked out and not used yet, as its stack holds
+    // them; the first one's push keeps the caller's accumulator, which no step may read.
+    int pending[maxSteps + 1];
+    int depth = 0;
+    int stepCount = 0;
+    quint32 argumentsRead = 0;
+    m_constantCount = 0;
+    // The constants' places follow the arguments', and the steps' follow theirs; they are
+    // numbered once all are known.
+    struct Decoded
+    {
+        int opcode;
+        int left;
+        int right;
+    } decoded[maxSteps];
+    constexpr int constantMark = 1 << 8;
+    constexpr int stepMark = 1 << 9;
+    for (size_t at = 0; at < bytes.size();) {
+        const int opcode = baseOpcode(bytes[at]);
+        if (opcode == OpRet) {
+            if (depth != 1)
+                return;
+            const auto place = [&](int value) {
+                if (value & stepMark)
+                    return m_count + m_constantCount + (value & ~stepMark);
+                if (value & constantMark)
+                    return m_count + (value & ~constantMark);
+                return value;
+            };
+            for (int i = 0; i < stepCount; ++i) {
+                const int opcode = decoded[i].opcode;
+                const Operation operation = opcode == OpAdd   ? Add
+                                            : opcode == OpSub ? Subtract
+                                            : opcode == OpMul ? Multiply
+                                            : opcode == OpDiv ? Divide
+                                            : opcode == OpMod ? Remainder
+                                                              : Negate;
+                m_steps[i] = Step{operation, place(decoded[i].left), place(decoded[i].right)};
+            }
+            m_result = place(pending[0]);
+            m_readCount = 0;
+            for (int i = 0; i < m_count; ++i) {
+                if (argumentsRead & (1u << i))
+                    m_reads[m_readCount++] = i;
+            }
+            m_stepCount = stepCount;
+            return;
+        }
+        if (depth > maxSteps)
+            return;
+        switch (opcode) {
+        case OpGetA:
+        case OpNum: {
+            if (at + 3 > bytes.size())
+                return;
+            const int operand = operandAt(&bytes[at], 0);
+            if (opcode == OpGetA) {
+                if (operand >= m_count)
+                    return;
+                argumentsRead |= 1u << operand;
+                pending[depth++] = operand;
+            } else {
+                if (size_t(operand) >= numbers.size() || m_constantCount == maxConstants)
+                    return;
+                m_constants[m_constantCount] = numbers[size_t(operand)];
+                pending[depth++] = constantMark | m_constantCount++;
+            }
+            at += 3;
+            continue;
+        }
+        case OpNum0:
+        case OpNum1:
+        case OpNum2:
+        case OpNum3:
+        case OpNum4:
+        case OpNumM1:
+            if (m_constantCount == maxConstants)
+                return;
+            m_constants[m_constantCount] = opcode == OpNumM1 ? -1.0 : double(opcode - OpNum0);
+            pending[depth++] = constantMark | m_constantCount++;
+            ++at;
+            continue;
+        case OpAdd:
+        case OpSub:
+        case OpMul:
+        case OpDiv:
+        case OpMod:
+            if (depth < 2 || stepCount == maxSteps)
+                return;
+            decoded[stepCount] = {opcode, pending[depth - 2], pending[depth - 1]};
+            --depth;
+            break;
+        case OpNeg:
+            if (depth < 1 || stepCount == maxSteps)
+                return;
+            decoded[stepCount] = {opcode, pending[depth - 1], pending[depth - 1]};
+            break;
+        default:
+            return;
+        }
+        pending[depth - 1] = stepMark | stepCount++;
+        ++at;
+    }
+}
+
+double ESContext::RepeatedCall::remainder(double l, double r)
+{
+    return floatRemainder(l, r);
+}
+
 void ESContext::unexecutable(const ESCode *code, const quint8 *ip)
 {
     ESCompiler::listInstruction(this, code, int(ip - code->code.data()));

@@ -201,6 +201,10 @@ void shellSort(ESContext *context, ESObject *array, ESObject *compare)
                     std::memcpy(static_cast<void *>(&pair[1]), value, sizeof(ESValue));
                 else
                     pair[1] = getIndex(context, array, quint32(at));
+                // The element read next when this one moves down; far apart in the first
+                // passes, so asked for while the comparator runs.
+                if (at + gap < qint64(array->elements.size()))
+                    __builtin_prefetch(&array->elements[size_t(at + gap)]);
                 if (!comesBefore(context, comparing, pair))
                     break;
                 storeOrDelete(context, array, quint32(at - gap), next);

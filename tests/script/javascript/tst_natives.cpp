@@ -25,6 +25,8 @@ private slots:
     void sortsLargeArrays();
     void sortCallsTheComparatorInItsOrder_data();
     void sortCallsTheComparatorInItsOrder();
+    void arithmeticComparatorsSortAsThroughFrames_data();
+    void arithmeticComparatorsSortAsThroughFrames();
     void toFixedOfHugeValues();
     void builtInsAreInstalledOnce();
     void builtTextsAreNotKeptForever();
@@ -169,6 +171,17 @@ const NativeRow nativeRows[] = {
          " log.length + ':' + log[0] + '|' + a.join() + '|' + [3, 1, 2].sort(Math.max).join()",
          "7:undefinedtrue|7,4,3,2,1|2,1,3",
          false},
+        // A comparator that reads an argument the sort does not give, or keeps its variables
+        // for an inner function, or shortens the array, runs as any other.
+        {"[3, 1, 2].sort(function (x, y, z) { return x - y + z; }).join()", "3,1,2", true},
+        {"var k = 10; [3, 1, 2, 5, 4].sort(function (x, y) {"
+         " var f = function () { return (x - y) * k; }; return f(); }).join()",
+         "1,2,3,4,5",
+         true},
+        {"var a = [4, 3, 2, 1]; a.sort(function (x, y) { a.length = 2; return x - y; });"
+         " a.length + ':' + a.join()",
+         "4:1,2,3,4",
+         true},
         {"Array.prototype.toString.call({})",
          "error:TypeError: Array.prototype.toString requires an array",
          false},
@@ -460,6 +473,60 @@ void tst_Natives::sortCallsTheComparatorInItsOrder()
                  expected.join(QLatin1Char(';')) + QStringLiteral("|true|")
                          + sorted.join(QLatin1Char(',')));
     }
+}
+
+void tst_Natives::arithmeticComparatorsSortAsThroughFrames_data()
+{
+    QTest::addColumn<QString>("result");
+    QTest::newRow("difference") << QStringLiteral("x - y");
+    QTest::newRow("reversed") << QStringLiteral("y - x");
+    QTest::newRow("negated sum") << QStringLiteral("x + -y");
+    QTest::newRow("negated difference") << QStringLiteral("-(x - y)");
+    QTest::newRow("scaled") << QStringLiteral("(x - y) * 3 / 7");
+    QTest::newRow("constants on both sides")
+            << QStringLiteral("0.5 - x * 2 + 4294967296 - (1 - y * 2) - 4294967296");
+    QTest::newRow("remainders") << QStringLiteral("x % 5 - y % 5");
+    QTest::newRow("remainder of the two") << QStringLiteral("x % y");
+    QTest::newRow("divided by zero") << QStringLiteral("(x - y) / 0");
+    QTest::newRow("sum") << QStringLiteral("x + y - 3");
+    QTest::newRow("the first argument") << QStringLiteral("x");
+    QTest::newRow("the second argument") << QStringLiteral("y");
+    QTest::newRow("constant") << QStringLiteral("1");
+    QTest::newRow("negative constant") << QStringLiteral("-1");
+    QTest::newRow("deep") << QStringLiteral("x - (y - (x - (y - (x - (y - (x - y)))))) + 0 * 2");
+}
+
+// A comparator that only works out a number from its arguments gives the sort the same
+// answers as the same sum computed in a frame of its own (through a local variable): over
+// numbers of every kind (NaN, signed zeros, infinities, fractions, large ones), and over
+// values that are not numbers, whose conversions run script code.
+void tst_Natives::arithmeticComparatorsSortAsThroughFrames()
+{
+    QFETCH(QString, result);
+    const QString sort = QStringLiteral(
+            "(function () {"
+            "  var converted = 0;"
+            "  var lists = [[3, -0, 0, NaN, 2.5, -7, Infinity, -Infinity, 1e300, -1e-300, 3,"
+            "                4294967297, -2147483648, 7, 0.1, 9, -3.5, 1, 2, 6, 5],"
+            "               [5, '3', {valueOf: function () { converted++; return 4; }}, true,"
+            "                null, 2, '10', undefined, 1, 'x', 8, false, 6]];"
+            "  var text = '';"
+            "  for (var k = 0; k < lists.length; k++) {"
+            "    var a = lists[k];"
+            "    a.sort(%1);"
+            "    for (var i = 0; i < a.length; i++)"
+            "      text += (typeof a[i] == 'number' && a[i] == 0 && 1 / a[i] < 0 ? '-0'"
+            "               : '' + a[i]) + ',';"
+            "    text += ';';"
+            "  }"
+            "  return text + converted;"
+            "})()");
+    const QString direct = sort.arg(QStringLiteral("function (x, y) { return %1; }").arg(result));
+    const QString framed
+            = sort.arg(QStringLiteral("function (x, y) { var r = %1; return r; }").arg(result));
+    const QString expected = evaluated(framed);
+    QVERIFY2(!expected.startsWith(QStringLiteral("error")), qPrintable(expected));
+    QCOMPARE(evaluated(direct), expected);
 }
 
 // Values whose fixed notation is far longer than any short buffer, checked against printf.
