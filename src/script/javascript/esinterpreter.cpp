@@ -244,6 +244,15 @@ bool sameTypeEqual(const ESValue &left, const ESValue &right)
     }
 }
 
+// Copies the type and the payload of a value. The four bytes between them carry nothing, and a
+// copy of the whole record would make the interpreter keep them in a register of their own and
+// merge them back at every copy of its accumulator.
+inline void assign(ESValue &to, const ESValue &from)
+{
+    to.type = from.type;
+    to.bits = from.bits;
+}
+
 } // namespace
 
 // Registers a running level for the current line and unregisters it however it ends.
@@ -1124,10 +1133,12 @@ const quint8 *ESContext::step(const ESCode *code, const quint8 *ip)
         break;
     }
     case OpLt:
-    case OpLe: {
+    case OpLe:
+    case OpLtJF:
+    case OpLeJF: {
         ESValue left;
         popInto(left);
-        const bool orEqual = *ip == OpLe;
+        const bool orEqual = baseOpcode(*ip) == OpLe;
         if (left.type == ESNumber && a.type == ESNumber) {
             const double l = left.number;
             const double r = a.number;
@@ -1366,7 +1377,7 @@ void ESContext::run(const ESCode *code)
             &&op_slow,        &&op_slow,       &&op_slow,
             &&op_getLAdd,     &&op_getAAdd,    &&op_getLNumJLT,
             &&op_getLGetLJLT, &&op_getGNumJLT, &&op_getLGetLAddPutL,
-            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_ltJF,        &&op_ltJF,       &&op_slow,
             &&op_slow,        &&op_slow,       &&op_slow,
             &&op_slow,        &&op_slow,       &&op_slow,
             &&op_slow,        &&op_slow,       &&op_slow,
@@ -1421,8 +1432,8 @@ void ESContext::run(const ESCode *code)
     };
     void *const *const dispatch = poll ? polled : handlers;
 
-#define ES_SYNC() (m_stackTop = top, m_accumulator = acc)
-#define ES_RELOAD() (top = m_stackTop, acc = m_accumulator)
+#define ES_SYNC() (m_stackTop = top, assign(m_accumulator, acc))
+#define ES_RELOAD() (top = m_stackTop, assign(acc, m_accumulator))
 // A host that replaces keepRunning is asked before every instruction: its dispatch goes
 // through op_poll first, so that a run without one tests nothing per instruction.
 #define ES_NEXT() goto *dispatch[*ip]
@@ -1432,7 +1443,7 @@ void ESContext::run(const ESCode *code)
             scope.state.ip = ip; \
             stackTooSmall(); \
         } \
-        stack[top++] = acc; \
+        assign(stack[top++], acc); \
     } while (0)
 #define ES_JUMP_TO(target) \
     do { \
@@ -1470,7 +1481,7 @@ void ESContext::run(const ESCode *code)
         ES_NUMBERS_OR_SLOW(); \
         const double l = stack[--top].number; \
         const double r = acc.number; \
-        acc = (expression); \
+        assign(acc, (expression)); \
         ++ip; \
         ES_NEXT(); \
     } while (0)
@@ -1502,16 +1513,16 @@ void ESContext::run(const ESCode *code)
             goto *handlers[*ip];
         op_num:
             ES_PUSH();
-            acc = ESValue::fromNumber(numbers[operandAt(ip, 0)]);
+            assign(acc, ESValue::fromNumber(numbers[operandAt(ip, 0)]));
             ip += 3;
             ES_NEXT();
         op_small:
             ES_PUSH();
-            acc = ESValue::fromNumber(*ip - OpNum0);
+            assign(acc, ESValue::fromNumber(*ip - OpNum0));
             ++ip;
             ES_NEXT();
         op_drop:
-            acc = stack[--top];
+            assign(acc, stack[--top]);
             ++ip;
             ES_NEXT();
         op_dup:
@@ -1520,32 +1531,32 @@ void ESContext::run(const ESCode *code)
             ES_NEXT();
         op_getG:
             ES_PUSH();
-            acc = globalSlot(operandAt(ip, 0));
+            assign(acc, globalSlot(operandAt(ip, 0)));
             ip += 3;
             ES_NEXT();
         op_getA:
             ES_PUSH();
-            acc = arguments[operandAt(ip, 0)];
+            assign(acc, arguments[operandAt(ip, 0)]);
             ip += 3;
             ES_NEXT();
         op_getL:
             ES_PUSH();
-            acc = arguments[argumentCount + operandAt(ip, 0)];
+            assign(acc, arguments[argumentCount + operandAt(ip, 0)]);
             ip += 3;
             ES_NEXT();
         op_putG:
-            globalSlot(operandAt(ip, 0)) = acc;
-            acc = stack[--top];
+            assign(globalSlot(operandAt(ip, 0)), acc);
+            assign(acc, stack[--top]);
             ip += 3;
             ES_NEXT();
         op_putA:
-            arguments[operandAt(ip, 0)] = acc;
-            acc = stack[--top];
+            assign(arguments[operandAt(ip, 0)], acc);
+            assign(acc, stack[--top]);
             ip += 3;
             ES_NEXT();
         op_putL:
-            arguments[argumentCount + operandAt(ip, 0)] = acc;
-            acc = stack[--top];
+            assign(arguments[argumentCount + operandAt(ip, 0)], acc);
+            assign(acc, stack[--top]);
             ip += 3;
             ES_NEXT();
         op_add:
@@ -1561,8 +1572,9 @@ void ESContext::run(const ESCode *code)
         op_bitwise : {
             ES_NUMBERS_OR_SLOW();
             const ESValue left = stack[--top];
-            const ESValue right = acc; // a copy, so that acc can stay in registers
-            acc = ESValue::fromNumber(bitwiseResult(this, *ip, left, right));
+            ESValue right; // a copy, so that acc can stay in registers
+            assign(right, acc);
+            assign(acc, ESValue::fromNumber(bitwiseResult(this, *ip, left, right)));
             ++ip;
             ES_NEXT();
         }
@@ -1576,7 +1588,7 @@ void ESContext::run(const ESCode *code)
                 if (key >= 0 && key < double(o->elements.size())) {
                     const size_t index = size_t(key);
                     if (double(index) == key && o->elements[index].type != ESHole) {
-                        acc = o->elements[index];
+                        assign(acc, o->elements[index]);
                         --top;
                         ++ip;
                         ES_NEXT();
@@ -1592,8 +1604,8 @@ void ESContext::run(const ESCode *code)
             --top;
             scope.state.ip = ip;
             ES_SYNC();
-            acc = getProperty(this, o, name);
-            m_accumulator = acc;
+            assign(acc, getProperty(this, o, name));
+            assign(m_accumulator, acc);
             ++ip;
             ES_NEXT();
         }
@@ -1610,7 +1622,7 @@ void ESContext::run(const ESCode *code)
                     if (double(index) == key) {
                         o->elements[index] = stack[top - 2];
                         top -= 2;
-                        acc = stack[--top];
+                        assign(acc, stack[--top]);
                         ++ip;
                         ES_NEXT();
                     }
@@ -1623,7 +1635,7 @@ void ESContext::run(const ESCode *code)
                 goto op_slow;
             const ESValue value = stack[top - 2];
             top -= 2;
-            acc = stack[--top];
+            assign(acc, stack[--top]);
             scope.state.ip = ip;
             ES_SYNC();
             putProperty(this, o, name, value);
@@ -1716,10 +1728,26 @@ void ESContext::run(const ESCode *code)
             ES_NUMBERS_OR_SLOW();
             const bool less = stack[top - 1].number < acc.number;
             --top;
-            acc = stack[--top];
+            assign(acc, stack[--top]);
             if (less)
                 ES_JUMP_TO(operandAt(ip, 0));
             ip += 3;
+            ES_NEXT();
+        }
+        op_ltJF : {
+            // LT or LE on two numbers and the JF after it; a NaN makes either false. A host
+            // that is asked after every instruction has them one at a time.
+            ES_NUMBERS_OR_SLOW();
+            if (poll || size_t(ip - start) + 4 > length)
+                goto op_slow;
+            const double l = stack[top - 1].number;
+            const double r = acc.number;
+            const bool condition = *ip == OpLtJF ? l < r : l <= r;
+            top -= 2;
+            assign(acc, stack[top]);
+            if (!condition)
+                ES_JUMP_TO(operandAt(ip + 1, 0));
+            ip += 4;
             ES_NEXT();
         }
         op_jump:
@@ -1729,7 +1757,7 @@ void ESContext::run(const ESCode *code)
             if (acc.type != ESBoolean)
                 goto op_slow;
             const bool condition = acc.number != 0;
-            acc = stack[--top];
+            assign(acc, stack[--top]);
             if (condition == (*ip == OpJT))
                 ES_JUMP_TO(operandAt(ip, 0));
             ip += 3;
@@ -1741,7 +1769,7 @@ void ESContext::run(const ESCode *code)
             return;
         op_retU:
             ES_PUSH();
-            acc = ESValue();
+            assign(acc, ESValue());
             ES_SYNC();
             scope.finished = true;
             return;

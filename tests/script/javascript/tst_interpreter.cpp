@@ -145,6 +145,26 @@ const std::vector<Program> &programs()
             {"NaN less than", "NaN < 1", "undefined:", nanOrdering},
             {"NaN in a condition", "var r = 'no'; if (NaN < 1) r = 'yes'; r", "string:no", nullptr},
             {"NaN less or equal", "NaN <= 1", "boolean:false", nullptr},
+            // Each order of the comparisons in a condition, in a function and at the top,
+            // on numbers and on values that convert.
+            {"comparisons in conditions",
+             "var v = [NaN, 1, -0, 0, -Infinity, '2', undefined, null, true, '10', '9'];"
+             "function f(x, y) { return (x < y ? 'l' : '-') + (x <= y ? 'e' : '-')"
+             " + (x > y ? 'g' : '-') + (x >= y ? 'h' : '-'); }"
+             "var s = '';"
+             "for (var i = 0; i < v.length; i++) for (var j = 0; j < v.length; j++) {"
+             "  s += f(v[i], v[j]); if (v[i] < v[j]) s += '<'; while (v[i] <= v[j]) {"
+             "  s += '='; break; } }"
+             "s",
+             "string:-------------------------------------------------e-h=--gh--gh--ghle--"
+             "<=------gh-e-h=le--<=le--<=----le--<=-e-h=-e-h=--ghle--<=-----e-h=le--<=le--"
+             "<=le--<=----le--<=-e-h=-e-h=--ghle--<=-----e-h=le--<=le--<=le--<=----le--<=l"
+             "e--<=le--<=-e-h=le--<=----le--<=le--<=le--<=le--<=------gh--gh--gh--gh-e-h=-"
+             "-----gh--gh--ghle--<=------------------------------------------------le--<=-"
+             "e-h=-e-h=--ghle--<=-----e-h=le--<=le--<=le--<=-----e-h=--gh--gh--ghle--<=---"
+             "---gh-e-h=le--<=le--<=------gh--gh--gh--ghle--<=------gh--gh-e-h=le--<=-----"
+             "-gh--gh--gh--gh--gh------gh--gh--gh-e-h=",
+             nullptr},
             {"not of a string", "!'a'", "boolean:false", nullptr},
             {"not of an object", "var o = {}; !o", "boolean:false", nullptr},
             {"string then number", "'1' + 2", "string:12", nullptr},
