@@ -1319,6 +1319,7 @@ void ESContext::run(const ESCode *code)
         throw ESFatalError(QStringLiteral("code without return"));
     const quint8 *const start = code->code.data();
     const double *const numbers = code->numbers.data();
+    ESString *const *const symbols = code->symbols.data();
     const bool poll = m_pollsKeepRunning;
     ESValue *const stack = m_stack.get();
     const int capacity = m_stackCapacity;
@@ -1338,9 +1339,9 @@ void ESContext::run(const ESCode *code)
     static void *const handlers[256] = {
             &&op_num,         &&op_small,      &&op_small,
             &&op_small,       &&op_small,      &&op_small,
-            &&op_slow,        &&op_slow,       &&op_slow,
-            &&op_slow,        &&op_slow,       &&op_slow,
-            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_numM1,       &&op_null,       &&op_boolean,
+            &&op_boolean,     &&op_undefined,  &&op_this,
+            &&op_str,         &&op_slow,       &&op_slow,
             &&op_drop,        &&op_dup,        &&op_slow,
             &&op_slow,        &&op_slow,       &&op_slow,
             &&op_slow,        &&op_slow,       &&op_slow,
@@ -1520,6 +1521,36 @@ void ESContext::run(const ESCode *code)
             ES_PUSH();
             assign(acc, ESValue::fromNumber(*ip - OpNum0));
             ++ip;
+            ES_NEXT();
+        op_numM1:
+            ES_PUSH();
+            assign(acc, ESValue::fromNumber(-1));
+            ++ip;
+            ES_NEXT();
+        op_null:
+            ES_PUSH();
+            assign(acc, ESValue::null());
+            ++ip;
+            ES_NEXT();
+        op_boolean:
+            ES_PUSH();
+            assign(acc, ESValue::fromBoolean(*ip == OpTrue));
+            ++ip;
+            ES_NEXT();
+        op_undefined:
+            ES_PUSH();
+            assign(acc, ESValue());
+            ++ip;
+            ES_NEXT();
+        op_this:
+            ES_PUSH();
+            assign(acc, ESValue::fromObject(m_thisObject));
+            ++ip;
+            ES_NEXT();
+        op_str:
+            ES_PUSH();
+            assign(acc, ESValue::fromString(symbols[operandAt(ip, 0)]));
+            ip += 3;
             ES_NEXT();
         op_drop:
             assign(acc, stack[--top]);
