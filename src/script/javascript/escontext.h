@@ -199,6 +199,19 @@ public:
         void decodeArithmetic();
         bool arithmetic(const ESValue *arguments, ESValue &result) const
         {
+            if (m_oneStep) {
+                // One operation on arguments and constants (a - b), read where they are.
+                const int left = m_oneOperands[0];
+                const int right = m_oneOperands[1];
+                if ((left >= 0 && arguments[left].type != ESNumber)
+                    || (right >= 0 && arguments[right].type != ESNumber))
+                    return false;
+                const double l = left >= 0 ? arguments[left].number : m_oneConstants[0];
+                const double r = right >= 0 ? arguments[right].number : m_oneConstants[1];
+                result.type = ESNumber;
+                result.number = stepResult(m_steps[0].operation, l, r);
+                return true;
+            }
             double values[maxArithmeticArguments + maxConstants + maxSteps];
             for (int i = 0; i < m_readCount; ++i) {
                 const ESValue &argument = arguments[m_reads[i]];
@@ -272,6 +285,11 @@ public:
         int m_constantCount = 0;
         double m_constants[maxConstants];
         int m_result = 0;
+        // Where the steps are one operation on arguments and constants: its operands, each an
+        // argument's index or -1 for the constant beside it.
+        bool m_oneStep = false;
+        int m_oneOperands[2] = {-1, -1};
+        double m_oneConstants[2] = {0.0, 0.0};
     };
 
     // The new operation on a constructor.

@@ -516,6 +516,7 @@ void ESContext::memberCompound(int opcode)
 void ESContext::RepeatedCall::decodeArithmetic()
 {
     m_stepCount = -1;
+    m_oneStep = false;
     // A host that is asked before every instruction sees each of them run.
     if (m_context->m_pollsKeepRunning || m_count > maxArithmeticArguments)
         return;
@@ -561,6 +562,18 @@ void ESContext::RepeatedCall::decodeArithmetic()
                 m_steps[i] = Step{operation, place(decoded[i].left), place(decoded[i].right)};
             }
             m_result = place(pending[0]);
+            // One operation whose result is the result: its operands are read in place.
+            const int results = m_count + m_constantCount;
+            m_oneStep = stepCount == 1 && m_result == results && m_steps[0].left < results
+                        && m_steps[0].right < results;
+            if (m_oneStep) {
+                const int operands[2] = {m_steps[0].left, m_steps[0].right};
+                for (int i = 0; i < 2; ++i) {
+                    const bool argument = operands[i] < m_count;
+                    m_oneOperands[i] = argument ? operands[i] : -1;
+                    m_oneConstants[i] = argument ? 0.0 : m_constants[operands[i] - m_count];
+                }
+            }
             m_readCount = 0;
             for (int i = 0; i < m_count; ++i) {
                 if (argumentsRead & (1u << i))

@@ -489,6 +489,9 @@ void tst_Natives::arithmeticComparatorsSortAsThroughFrames_data()
     QTest::newRow("remainder of the two") << QStringLiteral("x % y");
     QTest::newRow("divided by zero") << QStringLiteral("(x - y) / 0");
     QTest::newRow("sum") << QStringLiteral("x + y - 3");
+    QTest::newRow("constant first") << QStringLiteral("7 - y");
+    QTest::newRow("constant second") << QStringLiteral("x % 4");
+    QTest::newRow("negated argument") << QStringLiteral("-y");
     QTest::newRow("the first argument") << QStringLiteral("x");
     QTest::newRow("the second argument") << QStringLiteral("y");
     QTest::newRow("constant") << QStringLiteral("1");
