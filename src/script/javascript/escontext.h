@@ -191,11 +191,12 @@ public:
         // The first call, and any call from another stack top or depth: callFunction's way,
         // checks and all.
         void checkedCall(const ESValue *arguments, ESValue &result);
-        // A function whose code reads only its arguments and number constants and works out
-        // a number from them with + - * / % and negation (return a - b) is decoded once into
-        // steps on numbers; while the arguments it reads are numbers, nothing of its run can
-        // be seen but its result, so the steps work that out without a frame. arithmetic
-        // answers false, with nothing done, where an argument it reads is not a number.
+        // A function whose code reads only its arguments and number constants, works them out
+        // with + - * / %, negation and comparisons, and chooses with conditions and forward
+        // jumps (return a - b; return a < b ? -1 : 1) is decoded once into steps. While the
+        // arguments it reads are numbers, nothing of its run can be seen but its result, so
+        // the steps work that out without a frame. arithmetic answers false, with nothing
+        // done, where an argument it reads is not a number.
         void decodeArithmetic();
         bool arithmetic(const ESValue *arguments, ESValue &result) const
         {
@@ -209,28 +210,14 @@ public:
                 const double l = left >= 0 ? arguments[left].number : m_oneConstants[0];
                 const double r = right >= 0 ? arguments[right].number : m_oneConstants[1];
                 result.type = ESNumber;
-                result.number = stepResult(m_steps[0].operation, l, r);
+                result.number = numberResult(m_oneOperation, l, r);
                 return true;
             }
-            double values[maxArithmeticArguments + maxConstants + maxSteps];
-            for (int i = 0; i < m_readCount; ++i) {
-                const ESValue &argument = arguments[m_reads[i]];
-                if (argument.type != ESNumber)
-                    return false;
-                values[m_reads[i]] = argument.number;
-            }
-            double *out = values + m_count;
-            for (int i = 0; i < m_constantCount; ++i)
-                *out++ = m_constants[i];
-            for (const Step *step = m_steps, *end = m_steps + m_stepCount; step < end;
-                 ++step, ++out)
-                *out = stepResult(step->operation, values[step->left], values[step->right]);
-            result.type = ESNumber;
-            result.number = values[m_result];
-            return true;
+            return steps(arguments, result);
         }
+        bool steps(const ESValue *arguments, ESValue &result) const;
         // What the interpreter works out for the operator on two numbers (negation of l).
-        static double stepResult(int operation, double l, double r)
+        static double numberResult(int operation, double l, double r)
         {
             switch (operation) {
             case Add:
@@ -248,18 +235,35 @@ public:
             }
         }
         static double remainder(double l, double r);
-        // values[step's place] = values[left] op values[right]; the values are the arguments,
-        // then the constants, then the steps' results.
-        enum Operation { Add, Subtract, Multiply, Divide, Remainder, Negate };
+        enum Operation {
+            Add,
+            Subtract,
+            Multiply,
+            Divide,
+            Remainder,
+            Negate,
+            Less,
+            LessOrEqual,
+            Equal,
+            NotEqual,
+            PushArgument,
+            PushConstant,
+            JumpIfFalse,
+            JumpIfTrue,
+            Jump,
+            Return,
+            ReturnUndefined
+        };
+        // The operand is an argument's index or a step's; the number a constant.
         struct Step
         {
             int operation;
-            int left;
-            int right;
+            int operand;
+            double number;
         };
         static constexpr int maxArithmeticArguments = 8;
-        static constexpr int maxConstants = 8;
-        static constexpr int maxSteps = 16;
+        static constexpr int maxSteps = 48;
+        static constexpr int maxDepth = 8;
 
         ESContext *m_context;
         ESObject *m_function;
@@ -276,18 +280,13 @@ public:
         int m_argumentCount = 0;
         int m_localCount = 0;
         bool m_activation = false;
-        // The steps, or -1 where the code does anything else; the arguments they read, their
-        // constants and the place of the result.
+        // The steps, or -1 where the code does anything else.
         int m_stepCount = -1;
         Step m_steps[maxSteps];
-        int m_readCount = 0;
-        int m_reads[maxArithmeticArguments];
-        int m_constantCount = 0;
-        double m_constants[maxConstants];
-        int m_result = 0;
-        // Where the steps are one operation on arguments and constants: its operands, each an
-        // argument's index or -1 for the constant beside it.
+        // Where the steps are one operation on arguments and constants and its return: the
+        // operation and its operands, each an argument's index or -1 for the constant beside it.
         bool m_oneStep = false;
+        int m_oneOperation = Add;
         int m_oneOperands[2] = {-1, -1};
         double m_oneConstants[2] = {0.0, 0.0};
     };

@@ -12,6 +12,7 @@
 #include "script/javascript/esopcodes.h"
 #include "script/javascript/esproperties.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -522,87 +523,44 @@ void ESContext::RepeatedCall::decodeArithmetic()
         return;
     const std::vector<quint8> &bytes = m_code->code;
     const std::vector<double> &numbers = m_code->numbers;
-    // The places of the values the code has worked out and not used yet, as its stack holds
-    // them; the first one's push keeps the caller's accumulator, which no step may read.
-    int pending[maxSteps + 1];
-    int depth = 0;
-    int stepCount = 0;
-    quint32 argumentsRead = 0;
-    m_constantCount = 0;
-    // The constants' places follow the arguments', and the steps' follow theirs; they are
-    // numbered once all are known.
-    struct Decoded
-    {
-        int opcode;
-        int left;
-        int right;
-    } decoded[maxSteps];
-    constexpr int constantMark = 1 << 8;
-    constexpr int stepMark = 1 << 9;
-    for (size_t at = 0; at < bytes.size();) {
+    // Each instruction becomes a step; a jump keeps its target's offset until every step's
+    // offset is known. Jumps go forward only.
+    int offsets[maxSteps];
+    int count = 0;
+    for (size_t at = 0; at < bytes.size(); ++count) {
+        if (count == maxSteps)
+            return;
         const int opcode = baseOpcode(bytes[at]);
-        if (opcode == OpRet) {
-            if (depth != 1)
-                return;
-            const auto place = [&](int value) {
-                if (value & stepMark)
-                    return m_count + m_constantCount + (value & ~stepMark);
-                if (value & constantMark)
-                    return m_count + (value & ~constantMark);
-                return value;
-            };
-            for (int i = 0; i < stepCount; ++i) {
-                const int opcode = decoded[i].opcode;
-                const Operation operation = opcode == OpAdd   ? Add
-                                            : opcode == OpSub ? Subtract
-                                            : opcode == OpMul ? Multiply
-                                            : opcode == OpDiv ? Divide
-                                            : opcode == OpMod ? Remainder
-                                                              : Negate;
-                m_steps[i] = Step{operation, place(decoded[i].left), place(decoded[i].right)};
-            }
-            m_result = place(pending[0]);
-            // One operation whose result is the result: its operands are read in place.
-            const int results = m_count + m_constantCount;
-            m_oneStep = stepCount == 1 && m_result == results && m_steps[0].left < results
-                        && m_steps[0].right < results;
-            if (m_oneStep) {
-                const int operands[2] = {m_steps[0].left, m_steps[0].right};
-                for (int i = 0; i < 2; ++i) {
-                    const bool argument = operands[i] < m_count;
-                    m_oneOperands[i] = argument ? operands[i] : -1;
-                    m_oneConstants[i] = argument ? 0.0 : m_constants[operands[i] - m_count];
-                }
-            }
-            m_readCount = 0;
-            for (int i = 0; i < m_count; ++i) {
-                if (argumentsRead & (1u << i))
-                    m_reads[m_readCount++] = i;
-            }
-            m_stepCount = stepCount;
-            return;
-        }
-        if (depth > maxSteps)
-            return;
+        Step step{Add, 0, 0.0};
+        size_t size = 1;
         switch (opcode) {
         case OpGetA:
-        case OpNum: {
+        case OpNum:
+        case OpJF:
+        case OpJT:
+        case OpJ: {
             if (at + 3 > bytes.size())
                 return;
             const int operand = operandAt(&bytes[at], 0);
+            size = 3;
             if (opcode == OpGetA) {
                 if (operand >= m_count)
                     return;
-                argumentsRead |= 1u << operand;
-                pending[depth++] = operand;
-            } else {
-                if (size_t(operand) >= numbers.size() || m_constantCount == maxConstants)
+                step = {PushArgument, operand, 0.0};
+            } else if (opcode == OpNum) {
+                if (size_t(operand) >= numbers.size())
                     return;
-                m_constants[m_constantCount] = numbers[size_t(operand)];
-                pending[depth++] = constantMark | m_constantCount++;
+                step = {PushConstant, 0, numbers[size_t(operand)]};
+            } else {
+                if (size_t(operand) <= at)
+                    return;
+                step = {opcode == OpJF   ? JumpIfFalse
+                        : opcode == OpJT ? JumpIfTrue
+                                         : Jump,
+                        operand,
+                        0.0};
             }
-            at += 3;
-            continue;
+            break;
         }
         case OpNum0:
         case OpNum1:
@@ -610,32 +568,231 @@ void ESContext::RepeatedCall::decodeArithmetic()
         case OpNum3:
         case OpNum4:
         case OpNumM1:
-            if (m_constantCount == maxConstants)
-                return;
-            m_constants[m_constantCount] = opcode == OpNumM1 ? -1.0 : double(opcode - OpNum0);
-            pending[depth++] = constantMark | m_constantCount++;
-            ++at;
-            continue;
+            step = {PushConstant, 0, opcode == OpNumM1 ? -1.0 : double(opcode - OpNum0)};
+            break;
         case OpAdd:
         case OpSub:
         case OpMul:
         case OpDiv:
         case OpMod:
-            if (depth < 2 || stepCount == maxSteps)
-                return;
-            decoded[stepCount] = {opcode, pending[depth - 2], pending[depth - 1]};
-            --depth;
-            break;
         case OpNeg:
-            if (depth < 1 || stepCount == maxSteps)
-                return;
-            decoded[stepCount] = {opcode, pending[depth - 1], pending[depth - 1]};
+        case OpLt:
+        case OpLe:
+        case OpEq:
+        case OpNe:
+        case OpRet:
+        case OpRetU: {
+            static const struct
+            {
+                int opcode;
+                Operation operation;
+            } simple[] = {{OpAdd, Add},
+                          {OpSub, Subtract},
+                          {OpMul, Multiply},
+                          {OpDiv, Divide},
+                          {OpMod, Remainder},
+                          {OpNeg, Negate},
+                          {OpLt, Less},
+                          {OpLe, LessOrEqual},
+                          {OpEq, Equal},
+                          {OpNe, NotEqual},
+                          {OpRet, Return},
+                          {OpRetU, ReturnUndefined}};
+            for (const auto &entry : simple) {
+                if (entry.opcode == opcode)
+                    step.operation = entry.operation;
+            }
             break;
+        }
         default:
             return;
         }
-        pending[depth - 1] = stepMark | stepCount++;
-        ++at;
+        offsets[count] = int(at);
+        m_steps[count] = step;
+        at += size;
+    }
+    const auto jumps = [](int operation) {
+        return operation == JumpIfFalse || operation == JumpIfTrue || operation == Jump;
+    };
+    for (int i = 0; i < count; ++i) {
+        Step &step = m_steps[i];
+        if (!jumps(step.operation))
+            continue;
+        const int *found = std::lower_bound(offsets + i + 1, offsets + count, step.operand);
+        if (found == offsets + count || *found != step.operand)
+            return;
+        step.operand = int(found - offsets);
+    }
+    // The number of values the code has pushed and not used at each step, the same on every
+    // way there (-1 where none leads); the first push keeps the caller's accumulator, which
+    // no step may read. The deepest the stack goes is what the interpreter needs room for.
+    int depths[maxSteps];
+    std::fill(depths, depths + count, -1);
+    depths[0] = 0;
+    const auto reach = [&](int step, int depth) {
+        if (step >= count || (depths[step] >= 0 && depths[step] != depth))
+            return false;
+        depths[step] = depth;
+        return true;
+    };
+    int deepest = 0;
+    for (int i = 0; i < count; ++i) {
+        const int depth = depths[i];
+        if (depth < 0)
+            continue;
+        const Step &step = m_steps[i];
+        int needs = 2;
+        int after = depth - 1;
+        switch (step.operation) {
+        case PushArgument:
+        case PushConstant:
+            needs = 0;
+            after = depth + 1;
+            break;
+        case Negate:
+            needs = 1;
+            after = depth;
+            break;
+        case JumpIfFalse:
+        case JumpIfTrue:
+            needs = 1;
+            if (depth < 1 || !reach(step.operand, depth - 1))
+                return;
+            break;
+        case Jump:
+            if (!reach(step.operand, depth))
+                return;
+            continue;
+        case Return:
+            if (depth < 1)
+                return;
+            continue;
+        case ReturnUndefined:
+            // It pushes the accumulator first.
+            deepest = std::max(deepest, depth + 1);
+            continue;
+        default:
+            break;
+        }
+        if (depth < needs || after > maxDepth || !reach(i + 1, after))
+            return;
+        deepest = std::max(deepest, after);
+    }
+    // Where the interpreter would find no room for a value on some way through the code, the
+    // calls go through it.
+    const ESContext *const c = m_context;
+    if (qint64(m_stackTop) + 1 + m_argumentCount + m_localCount + deepest > c->m_stackCapacity)
+        return;
+    // One operation on two arguments or constants, or the negation of one, and its return.
+    const auto operand = [&](int i, int place) {
+        if (m_steps[i].operation == PushArgument) {
+            m_oneOperands[place] = m_steps[i].operand;
+            return true;
+        }
+        m_oneOperands[place] = -1;
+        m_oneConstants[place] = m_steps[i].number;
+        return m_steps[i].operation == PushConstant;
+    };
+    if (count >= 3 && m_steps[1].operation == Negate && m_steps[2].operation == Return) {
+        m_oneStep = operand(0, 0) && operand(0, 1);
+        m_oneOperation = Negate;
+    } else if (count >= 4 && m_steps[2].operation <= Remainder && m_steps[3].operation == Return) {
+        m_oneStep = operand(0, 0) && operand(1, 1);
+        m_oneOperation = m_steps[2].operation;
+    }
+    m_stepCount = count;
+}
+
+bool ESContext::RepeatedCall::steps(const ESValue *arguments, ESValue &result) const
+{
+    // Numbers, and the true, false and undefined of comparisons, each as the interpreter
+    // makes them (an undefined value's payload is 0).
+    struct
+    {
+        int type;
+        double number;
+    } values[maxDepth];
+    int depth = 0;
+    for (const Step *step = m_steps;;) {
+        switch (step->operation) {
+        case PushArgument: {
+            const ESValue &argument = arguments[step->operand];
+            if (argument.type != ESNumber)
+                return false;
+            values[depth].type = ESNumber;
+            values[depth++].number = argument.number;
+            ++step;
+            continue;
+        }
+        case PushConstant:
+            values[depth].type = ESNumber;
+            values[depth++].number = step->number;
+            ++step;
+            continue;
+        case Negate:
+            if (values[depth - 1].type != ESNumber)
+                return false;
+            values[depth - 1].number = -values[depth - 1].number;
+            ++step;
+            continue;
+        case JumpIfFalse:
+        case JumpIfTrue: {
+            // As the interpreter takes a number, true or false, or undefined (a comparison
+            // with NaN) for a condition.
+            const auto &condition = values[--depth];
+            const bool holds = condition.type == ESNumber
+                                       ? !(condition.number == 0 || std::isnan(condition.number))
+                                       : condition.type == ESBoolean && condition.number != 0;
+            step = holds == (step->operation == JumpIfTrue) ? m_steps + step->operand : step + 1;
+            continue;
+        }
+        case Jump:
+            step = m_steps + step->operand;
+            continue;
+        case Return:
+            result.type = values[depth - 1].type;
+            result.number = values[depth - 1].number;
+            return true;
+        case ReturnUndefined:
+            result = ESValue();
+            return true;
+        default:
+            break;
+        }
+        auto &left = values[depth - 2];
+        const auto &right = values[depth - 1];
+        if (left.type != ESNumber || right.type != ESNumber)
+            return false;
+        const double l = left.number;
+        const double r = right.number;
+        const auto truth = [&](bool holds) {
+            left.type = ESBoolean;
+            left.number = holds ? 1.0 : 0.0;
+        };
+        switch (step->operation) {
+        case Less:
+            if (std::isnan(l) || std::isnan(r)) {
+                left.type = ESUndefined;
+                left.number = 0.0;
+            } else {
+                truth(l < r);
+            }
+            break;
+        case LessOrEqual:
+            truth(l <= r);
+            break;
+        case Equal:
+            truth(l == r);
+            break;
+        case NotEqual:
+            truth(l != r);
+            break;
+        default:
+            left.number = numberResult(step->operation, l, r);
+            break;
+        }
+        --depth;
+        ++step;
     }
 }
 
@@ -1383,7 +1540,7 @@ void ESContext::run(const ESCode *code)
             &&op_slow,        &&op_lt,         &&op_le,
             &&op_eq,          &&op_ne,         &&op_slow,
             &&op_slow,        &&op_slow,       &&op_slow,
-            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_slow,        &&op_neg,        &&op_slow,
             &&op_slow,        &&op_jump,       &&op_jt,
             &&op_jf,          &&op_slow,       &&op_jlt,
             &&op_ret,         &&op_retU,       &&op_slow,
@@ -1564,6 +1721,12 @@ void ESContext::run(const ESCode *code)
             ES_PUSH();
             assign(acc, ESValue::fromString(symbols[operandAt(ip, 0)]));
             ip += 3;
+            ES_NEXT();
+        op_neg:
+            if (acc.type != ESNumber)
+                goto op_slow;
+            acc.number = -acc.number;
+            ++ip;
             ES_NEXT();
         op_drop:
             assign(acc, stack[--top]);

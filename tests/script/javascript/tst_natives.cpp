@@ -25,8 +25,8 @@ private slots:
     void sortsLargeArrays();
     void sortCallsTheComparatorInItsOrder_data();
     void sortCallsTheComparatorInItsOrder();
-    void arithmeticComparatorsSortAsThroughFrames_data();
-    void arithmeticComparatorsSortAsThroughFrames();
+    void comparatorsWithoutFramesSortAsTheInterpreter_data();
+    void comparatorsWithoutFramesSortAsTheInterpreter();
     void toFixedOfHugeValues();
     void builtInsAreInstalledOnce();
     void builtTextsAreNotKeptForever();
@@ -36,9 +36,8 @@ private slots:
 namespace {
 
 // The completion value as text, or "error:" with the name and message of a script error.
-QString evaluated(const QString &source)
+QString evaluatedIn(ESContext &context, const QString &source)
 {
-    ESContext context;
     context.initialise();
     const ESResult result = context.evaluate(QString(), source);
     ESContext *c = &context;
@@ -53,6 +52,20 @@ QString evaluated(const QString &source)
     }
     return toString(c, result.value);
 }
+
+QString evaluated(const QString &source)
+{
+    ESContext context;
+    return evaluatedIn(context, source);
+}
+
+// A host that is asked before every instruction: each call of a comparator runs its code in
+// the interpreter.
+class PolledContext : public ESContext
+{
+public:
+    bool keepRunning() override { return true; }
+};
 
 struct NativeRow
 {
@@ -475,61 +488,72 @@ void tst_Natives::sortCallsTheComparatorInItsOrder()
     }
 }
 
-void tst_Natives::arithmeticComparatorsSortAsThroughFrames_data()
+void tst_Natives::comparatorsWithoutFramesSortAsTheInterpreter_data()
 {
-    QTest::addColumn<QString>("result");
-    QTest::newRow("difference") << QStringLiteral("x - y");
-    QTest::newRow("reversed") << QStringLiteral("y - x");
-    QTest::newRow("negated sum") << QStringLiteral("x + -y");
-    QTest::newRow("negated difference") << QStringLiteral("-(x - y)");
-    QTest::newRow("scaled") << QStringLiteral("(x - y) * 3 / 7");
-    QTest::newRow("constants on both sides")
-            << QStringLiteral("0.5 - x * 2 + 4294967296 - (1 - y * 2) - 4294967296");
-    QTest::newRow("remainders") << QStringLiteral("x % 5 - y % 5");
-    QTest::newRow("remainder of the two") << QStringLiteral("x % y");
-    QTest::newRow("divided by zero") << QStringLiteral("(x - y) / 0");
-    QTest::newRow("sum") << QStringLiteral("x + y - 3");
-    QTest::newRow("constant first") << QStringLiteral("7 - y");
-    QTest::newRow("constant second") << QStringLiteral("x % 4");
-    QTest::newRow("negated argument") << QStringLiteral("-y");
-    QTest::newRow("the first argument") << QStringLiteral("x");
-    QTest::newRow("the second argument") << QStringLiteral("y");
-    QTest::newRow("constant") << QStringLiteral("1");
-    QTest::newRow("negative constant") << QStringLiteral("-1");
-    QTest::newRow("deep") << QStringLiteral("x - (y - (x - (y - (x - (y - (x - y)))))) + 0 * 2");
+    QTest::addColumn<QString>("body");
+    const auto row = [](const char *name, const char *body) {
+        QTest::newRow(name) << QString::fromLatin1(body);
+    };
+    row("difference", "return x - y;");
+    row("reversed", "return y - x;");
+    row("negated sum", "return x + -y;");
+    row("negated difference", "return -(x - y);");
+    row("scaled", "return (x - y) * 3 / 7;");
+    row("constants on both sides", "return 0.5 - x * 2 + 4294967296 - (1 - y * 2) - 4294967296;");
+    row("remainders", "return x % 5 - y % 5;");
+    row("remainder of the two", "return x % y;");
+    row("divided by zero", "return (x - y) / 0;");
+    row("sum", "return x + y - 3;");
+    row("constant first", "return 7 - y;");
+    row("constant second", "return x % 4;");
+    row("negated argument", "return -y;");
+    row("the first argument", "return x;");
+    row("the second argument", "return y;");
+    row("constant", "return 1;");
+    row("negative constant", "return -1;");
+    row("deep", "return x - (y - (x - (y - (x - (y - (x - y)))))) + 0 * 2;");
+    row("comparisons", "return x < y ? -1 : x > y ? 1 : 0;");
+    row("equality first", "return x == y ? 0 : x <= y ? -1 : 1;");
+    row("inequality", "return x != y ? (y >= x ? -1 : 1) : 0;");
+    row("statements", "if (x < y) return -1; if (y < x) return 1; return 0;");
+    row("a comparison answered", "return x > y;");
+    row("nothing answered on one way", "if (y < x) return 1;");
+    row("a number as the condition", "return (x - y) ? x - y : 0;");
+    row("a comparison in arithmetic", "return (y < x) - 0.5;");
 }
 
-// A comparator that only works out a number from its arguments gives the sort the same
-// answers as the same sum computed in a frame of its own (through a local variable): over
-// numbers of every kind (NaN, signed zeros, infinities, fractions, large ones), and over
-// values that are not numbers, whose conversions run script code.
-void tst_Natives::arithmeticComparatorsSortAsThroughFrames()
+// A comparator that only works out its answer from its arguments and constants gives the sort
+// the same answers as when each of its calls runs in the interpreter (in a context whose host
+// is asked before every instruction): over numbers of every kind (NaN, signed zeros,
+// infinities, fractions, large ones), and over values that are not numbers, whose
+// conversions run script code.
+void tst_Natives::comparatorsWithoutFramesSortAsTheInterpreter()
 {
-    QFETCH(QString, result);
-    const QString sort = QStringLiteral(
-            "(function () {"
-            "  var converted = 0;"
-            "  var lists = [[3, -0, 0, NaN, 2.5, -7, Infinity, -Infinity, 1e300, -1e-300, 3,"
-            "                4294967297, -2147483648, 7, 0.1, 9, -3.5, 1, 2, 6, 5],"
-            "               [5, '3', {valueOf: function () { converted++; return 4; }}, true,"
-            "                null, 2, '10', undefined, 1, 'x', 8, false, 6]];"
-            "  var text = '';"
-            "  for (var k = 0; k < lists.length; k++) {"
-            "    var a = lists[k];"
-            "    a.sort(%1);"
-            "    for (var i = 0; i < a.length; i++)"
-            "      text += (typeof a[i] == 'number' && a[i] == 0 && 1 / a[i] < 0 ? '-0'"
-            "               : '' + a[i]) + ',';"
-            "    text += ';';"
-            "  }"
-            "  return text + converted;"
-            "})()");
-    const QString direct = sort.arg(QStringLiteral("function (x, y) { return %1; }").arg(result));
-    const QString framed
-            = sort.arg(QStringLiteral("function (x, y) { var r = %1; return r; }").arg(result));
-    const QString expected = evaluated(framed);
+    QFETCH(QString, body);
+    const QString script
+            = QStringLiteral(
+                      "(function () {"
+                      "  var converted = 0;"
+                      "  var lists = [[3, -0, 0, NaN, 2.5, -7, Infinity, -Infinity, 1e300, -1e-300,"
+                      "                3, 4294967297, -2147483648, 7, 0.1, 9, -3.5, 1, 2, 6, 5],"
+                      "               [5, '3', {valueOf: function () { converted++; return 4; }},"
+                      "                true, null, 2, '10', undefined, 1, 'x', 8, false, 6]];"
+                      "  var text = '';"
+                      "  for (var k = 0; k < lists.length; k++) {"
+                      "    var a = lists[k];"
+                      "    a.sort(function (x, y) { %1 });"
+                      "    for (var i = 0; i < a.length; i++)"
+                      "      text += (typeof a[i] == 'number' && a[i] == 0 && 1 / a[i] < 0 ? '-0'"
+                      "               : '' + a[i]) + ',';"
+                      "    text += ';';"
+                      "  }"
+                      "  return text + converted;"
+                      "})()")
+                      .arg(body);
+    PolledContext polled;
+    const QString expected = evaluatedIn(polled, script);
     QVERIFY2(!expected.startsWith(QStringLiteral("error")), qPrintable(expected));
-    QCOMPARE(evaluated(direct), expected);
+    QCOMPARE(evaluated(script), expected);
 }
 
 // Values whose fixed notation is far longer than any short buffer, checked against printf.
