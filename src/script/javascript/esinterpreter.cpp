@@ -1681,6 +1681,10 @@ void ESContext::run(const ESCode *code)
                 return;
             }
             ES_RELOAD();
+            // A fused form would run the rest of its sequence before the next check: here its
+            // first instruction runs alone, in step(), and the others after their own checks.
+            if (*ip > OpLast)
+                goto op_slow;
             goto *handlers[*ip];
         op_num:
             ES_PUSH();
@@ -1942,10 +1946,9 @@ void ESContext::run(const ESCode *code)
             ES_NEXT();
         }
         op_ltJF : {
-            // LT or LE on two numbers and the JF after it; a NaN makes either false. A host
-            // that is asked after every instruction has them one at a time.
+            // LT or LE on two numbers and the JF after it; a NaN makes either false.
             ES_NUMBERS_OR_SLOW();
-            if (poll || size_t(ip - start) + 4 > length)
+            if (size_t(ip - start) + 4 > length)
                 goto op_slow;
             const double l = stack[top - 1].number;
             const double r = acc.number;

@@ -39,6 +39,7 @@ private slots:
     void stackAndRegistersAreRestored();
     void finallyBlocksRunBeforeAnErrorEndsTheProgram();
     void keepRunningStopsAnEndlessLoop();
+    void keepRunningIsAskedAfterEveryInstruction();
     void sortComparatorErrorsLeaveTheContextAsItWas_data();
     void sortComparatorErrorsLeaveTheContextAsItWas();
     void unexecutableOpcodePrintsItsListing_data();
@@ -817,6 +818,30 @@ void tst_Interpreter::keepRunningStopsAnEndlessLoop()
     QCOMPARE(context.callDepth(), 0);
     context.limit = 1 << 30;
     QCOMPARE(evaluated(&context, QStringLiteral("sorted")), QStringLiteral("boolean:false"));
+}
+
+// The sequences that the interpreter runs as one step where no host asks (a local added to a
+// local and stored, a comparison and its jump) are asked about instruction by instruction: two
+// functions that run as many instructions, one with such sequences and one without, take as
+// many checks.
+void tst_Interpreter::keepRunningIsAskedAfterEveryInstruction()
+{
+    StoppingContext context;
+    context.initialise();
+    context.limit = 1 << 30;
+    QCOMPARE(evaluated(&context,
+                       QStringLiteral("function add(a) { var x = a; var y = 2;"
+                                      " if (x < y) y = x + y; return y; }"
+                                      "function subtract(a) { var x = a; var y = 2;"
+                                      " if (x != y) y = x - y; return y; }"
+                                      "add(1) + ',' + subtract(1)")),
+             QStringLiteral("string:3,-1"));
+    context.polls = 0;
+    QCOMPARE(evaluated(&context, QStringLiteral("add(1)")), QStringLiteral("number:3"));
+    const int added = context.polls;
+    context.polls = 0;
+    QCOMPARE(evaluated(&context, QStringLiteral("subtract(1)")), QStringLiteral("number:-1"));
+    QCOMPARE(added, context.polls);
 }
 
 void tst_Interpreter::unexecutableOpcodePrintsItsListing_data()
