@@ -249,6 +249,8 @@ void ESCompiler::fuseInstructions(ESCode *code)
             bytes[at] = OpGetLGetLJLT;
         else if (op == OpGetG && opcodeAt(at + 3) == OpNum && jumpFollows)
             bytes[at] = OpGetGNumJLT;
+        else if ((op == OpLt || op == OpLe) && opcodeAt(at + 1) == OpJF && at + 4 <= length)
+            bytes[at] = quint8(op == OpLt ? OpLtJF : OpLeJF);
         at += 1 + 2 * operands;
     }
 }

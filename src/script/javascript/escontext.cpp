@@ -778,36 +778,70 @@ ESContext::RepeatedCall::RepeatedCall(ESContext *context,
     , m_count(count)
 {}
 
-void ESContext::RepeatedCall::call(const ESValue *arguments, ESValue &result)
+void ESContext::RepeatedCall::checkedCall(const ESValue *arguments, ESValue &result)
 {
     ESContext *const c = m_context;
-    if (!m_checked || c->m_stackTop != m_stackTop || c->m_callDepth != m_callDepth) {
-        // The first call goes the whole way, checks and all; it leaves the context as it
-        // found it, so that the next ones from the same place would pass them the same way.
-        const ESFunctionRecord *record = m_function ? m_function->callRecord : nullptr;
-        m_stackTop = c->m_stackTop;
-        m_callDepth = c->m_callDepth;
-        c->callFunction(m_function, m_thisObject, m_count, arguments, result);
-        m_checked = record && m_function->nativeId < 0 && record->code;
+    // It leaves the context as it found it, so that the next calls from the same place would
+    // pass the checks the same way.
+    const ESFunctionRecord *record = m_function ? m_function->callRecord : nullptr;
+    m_code = nullptr;
+    m_stepCount = -1;
+    m_stackTop = c->m_stackTop;
+    m_callDepth = c->m_callDepth;
+    c->callFunction(m_function, m_thisObject, m_count, arguments, result);
+    if (record && m_function->nativeId < 0 && record->code) {
+        m_record = record;
+        m_code = record->code.get();
+        m_argumentCount = std::max(m_count, record->parameterCount);
+        m_activation = m_code->activation;
+        m_localCount = m_activation ? 0 : std::max(record->localCount, 0);
+        decodeArithmetic();
+    }
+}
+
+void ESContext::RepeatedCall::callScript(const ESValue *arguments, ESValue &result)
+{
+    ESContext *const c = m_context;
+    if (Q_UNLIKELY(!m_code || c->m_stackTop != m_stackTop || c->m_callDepth != m_callDepth)) {
+        checkedCall(arguments, result);
         return;
     }
-    // callFunction and callOnStack without what the first call checked.
+    // callFunction, callOnStack, enter and runFrame without what the first call checked: the
+    // function, the room on the stack for the arguments and the locals, the depth of calls.
     c->checkNativeStack();
     CollectionBlocker blocker(c);
-    const ESFunctionRecord *record = m_function->callRecord;
-    const int top = c->m_stackTop;
+    const int top = m_stackTop;
     ESValue *const stack = c->m_stack.get();
     ESValue *at = stack + top;
     *at++ = c->m_accumulator;
     ESValue *const base = at;
-    for (int i = 0; i < m_count; ++i)
-        *at++ = arguments[i];
-    int argumentCount = m_count;
-    for (; argumentCount < record->parameterCount; ++argumentCount)
-        *at++ = ESValue();
-    c->m_stackTop = int(at - stack);
+    const int count = m_count;
+    // A sort's comparator takes two.
+    if (count == 2) {
+        at[0] = arguments[0];
+        at[1] = arguments[1];
+    } else {
+        std::copy(arguments, arguments + count, at);
+    }
+    const int filled = m_argumentCount + m_localCount;
+    if (Q_UNLIKELY(filled > count))
+        std::fill(at + count, at + filled, ESValue());
+    c->m_stackTop = top + 1 + filled;
     try {
-        c->runFrame(m_function, record, m_thisObject, argumentCount, m_count, base);
+        CallScope scope(c, m_function, base);
+        c->m_argumentCount = m_argumentCount;
+        c->m_argumentBase = base;
+        c->m_passedCount = count;
+        c->m_function = m_function;
+        c->m_scopeChain = m_record->closureScope;
+        if (Q_UNLIKELY(m_activation))
+            c->enterActivation(m_record, m_argumentCount, base);
+        c->m_thisObject = m_thisObject;
+        if (c->m_handedOutSinceCollection >= collectionThreshold
+            || c->m_textBytesSinceCollection + c->m_storageBytesSinceCollection
+                       >= c->m_nextByteCheck)
+            c->safePoint();
+        c->run(m_code);
     } catch (...) {
         c->m_accumulator = stack[top];
         c->m_stackTop = top;

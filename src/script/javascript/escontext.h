@@ -167,26 +167,128 @@ public:
                       const ESValue *arguments,
                       ESValue &result);
     // One function called again and again with the same this and as many arguments each time
-    // (a sort's comparator), each call as callFunction makes it. For a function written in
-    // script, what cannot change from one call to the next (the checks of the function, of
-    // the room on the stack and of the depth of calls) is done once, at the first call.
+    // (a sort's comparator), each call with the outcome callFunction gives it. For a function
+    // written in script, what cannot change from one call to the next (the checks of the
+    // function, of the room on the stack and of the depth of calls) is done once, at the
+    // first call.
     class RepeatedCall
     {
     public:
         RepeatedCall(ESContext *context, ESObject *function, ESObject *thisObject, int count);
         RepeatedCall(const RepeatedCall &) = delete;
         RepeatedCall &operator=(const RepeatedCall &) = delete;
-        void call(const ESValue *arguments, ESValue &result);
+        void call(const ESValue *arguments, ESValue &result)
+        {
+            if (m_stepCount >= 0 && m_context->m_stackTop == m_stackTop
+                && m_context->m_callDepth == m_callDepth && arithmetic(arguments, result))
+                return;
+            callScript(arguments, result);
+        }
 
     private:
+        // The call through the interpreter.
+        void callScript(const ESValue *arguments, ESValue &result);
+        // The first call, and any call from another stack top or depth: callFunction's way,
+        // checks and all.
+        void checkedCall(const ESValue *arguments, ESValue &result);
+        // A function whose code reads only its arguments and number constants, works them out
+        // with + - * / %, negation and comparisons, and chooses with conditions and forward
+        // jumps (return a - b; return a < b ? -1 : 1) is decoded once into steps. While the
+        // arguments it reads are numbers, nothing of its run can be seen but its result, so
+        // the steps work that out without a frame. arithmetic answers false, with nothing
+        // done, where an argument it reads is not a number.
+        void decodeArithmetic();
+        bool arithmetic(const ESValue *arguments, ESValue &result) const
+        {
+            if (m_oneStep) {
+                // One operation on arguments and constants (a - b), read where they are.
+                const int left = m_oneOperands[0];
+                const int right = m_oneOperands[1];
+                if ((left >= 0 && arguments[left].type != ESNumber)
+                    || (right >= 0 && arguments[right].type != ESNumber))
+                    return false;
+                const double l = left >= 0 ? arguments[left].number : m_oneConstants[0];
+                const double r = right >= 0 ? arguments[right].number : m_oneConstants[1];
+                result.type = ESNumber;
+                result.number = numberResult(m_oneOperation, l, r);
+                return true;
+            }
+            return steps(arguments, result);
+        }
+        bool steps(const ESValue *arguments, ESValue &result) const;
+        // What the interpreter works out for the operator on two numbers (negation of l).
+        static double numberResult(int operation, double l, double r)
+        {
+            switch (operation) {
+            case Add:
+                return l + r;
+            case Subtract:
+                return l - r;
+            case Multiply:
+                return l * r;
+            case Divide:
+                return l / r;
+            case Negate:
+                return -l;
+            default:
+                return remainder(l, r);
+            }
+        }
+        static double remainder(double l, double r);
+        enum Operation {
+            Add,
+            Subtract,
+            Multiply,
+            Divide,
+            Remainder,
+            Negate,
+            Less,
+            LessOrEqual,
+            Equal,
+            NotEqual,
+            PushArgument,
+            PushConstant,
+            JumpIfFalse,
+            JumpIfTrue,
+            Jump,
+            Return,
+            ReturnUndefined
+        };
+        // The operand is an argument's index or a step's; the number a constant.
+        struct Step
+        {
+            int operation;
+            int operand;
+            double number;
+        };
+        static constexpr int maxArithmeticArguments = 8;
+        static constexpr int maxSteps = 48;
+        static constexpr int maxDepth = 8;
+
         ESContext *m_context;
         ESObject *m_function;
         ESObject *m_thisObject;
         int m_count;
-        // A script function whose first call passed the checks, at this stack top and depth.
-        bool m_checked = false;
+        // The code of a script function whose first call passed the checks, at this stack top
+        // and depth; nullptr before that call and for any other function.
+        const ESCode *m_code = nullptr;
+        const ESFunctionRecord *m_record = nullptr;
         int m_stackTop = 0;
         int m_callDepth = 0;
+        // The arguments with the parameters that were not given, and the locals after them on
+        // the stack (none where the variables live in an activation object).
+        int m_argumentCount = 0;
+        int m_localCount = 0;
+        bool m_activation = false;
+        // The steps, or -1 where the code does anything else.
+        int m_stepCount = -1;
+        Step m_steps[maxSteps];
+        // Where the steps are one operation on arguments and constants and its return: the
+        // operation and its operands, each an argument's index or -1 for the constant beside it.
+        bool m_oneStep = false;
+        int m_oneOperation = Add;
+        int m_oneOperands[2] = {-1, -1};
+        double m_oneConstants[2] = {0.0, 0.0};
     };
 
     // The new operation on a constructor.

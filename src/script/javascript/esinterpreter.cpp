@@ -12,6 +12,7 @@
 #include "script/javascript/esopcodes.h"
 #include "script/javascript/esproperties.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -242,6 +243,15 @@ bool sameTypeEqual(const ESValue &left, const ESValue &right)
     default:
         return false;
     }
+}
+
+// Copies the type and the payload of a value. The four bytes between them carry nothing, and a
+// copy of the whole record would make the interpreter keep them in a register of their own and
+// merge them back at every copy of its accumulator.
+inline void assign(ESValue &to, const ESValue &from)
+{
+    to.type = from.type;
+    to.bits = from.bits;
 }
 
 } // namespace
@@ -502,6 +512,293 @@ void ESContext::memberCompound(int opcode)
                       : arithmeticResult(op, numberValue(this, old), numberValue(this, value));
     m_accumulator = ESValue::fromNumber(result);
     putProperty(this, object.object, name, m_accumulator);
+}
+
+void ESContext::RepeatedCall::decodeArithmetic()
+{
+    m_stepCount = -1;
+    m_oneStep = false;
+    // A host that is asked before every instruction sees each of them run.
+    if (m_context->m_pollsKeepRunning || m_count > maxArithmeticArguments)
+        return;
+    const std::vector<quint8> &bytes = m_code->code;
+    const std::vector<double> &numbers = m_code->numbers;
+    // Each instruction becomes a step; a jump keeps its target's offset until every step's
+    // offset is known. Jumps go forward only.
+    int offsets[maxSteps];
+    int count = 0;
+    for (size_t at = 0; at < bytes.size(); ++count) {
+        if (count == maxSteps)
+            return;
+        const int opcode = baseOpcode(bytes[at]);
+        Step step{Add, 0, 0.0};
+        size_t size = 1;
+        switch (opcode) {
+        case OpGetA:
+        case OpNum:
+        case OpJF:
+        case OpJT:
+        case OpJ: {
+            if (at + 3 > bytes.size())
+                return;
+            const int operand = operandAt(&bytes[at], 0);
+            size = 3;
+            if (opcode == OpGetA) {
+                if (operand >= m_count)
+                    return;
+                step = {PushArgument, operand, 0.0};
+            } else if (opcode == OpNum) {
+                if (size_t(operand) >= numbers.size())
+                    return;
+                step = {PushConstant, 0, numbers[size_t(operand)]};
+            } else {
+                if (size_t(operand) <= at)
+                    return;
+                step = {opcode == OpJF   ? JumpIfFalse
+                        : opcode == OpJT ? JumpIfTrue
+                                         : Jump,
+                        operand,
+                        0.0};
+            }
+            break;
+        }
+        case OpNum0:
+        case OpNum1:
+        case OpNum2:
+        case OpNum3:
+        case OpNum4:
+        case OpNumM1:
+            step = {PushConstant, 0, opcode == OpNumM1 ? -1.0 : double(opcode - OpNum0)};
+            break;
+        case OpAdd:
+        case OpSub:
+        case OpMul:
+        case OpDiv:
+        case OpMod:
+        case OpNeg:
+        case OpLt:
+        case OpLe:
+        case OpEq:
+        case OpNe:
+        case OpRet:
+        case OpRetU: {
+            static const struct
+            {
+                int opcode;
+                Operation operation;
+            } simple[] = {{OpAdd, Add},
+                          {OpSub, Subtract},
+                          {OpMul, Multiply},
+                          {OpDiv, Divide},
+                          {OpMod, Remainder},
+                          {OpNeg, Negate},
+                          {OpLt, Less},
+                          {OpLe, LessOrEqual},
+                          {OpEq, Equal},
+                          {OpNe, NotEqual},
+                          {OpRet, Return},
+                          {OpRetU, ReturnUndefined}};
+            for (const auto &entry : simple) {
+                if (entry.opcode == opcode)
+                    step.operation = entry.operation;
+            }
+            break;
+        }
+        default:
+            return;
+        }
+        offsets[count] = int(at);
+        m_steps[count] = step;
+        at += size;
+    }
+    const auto jumps = [](int operation) {
+        return operation == JumpIfFalse || operation == JumpIfTrue || operation == Jump;
+    };
+    for (int i = 0; i < count; ++i) {
+        Step &step = m_steps[i];
+        if (!jumps(step.operation))
+            continue;
+        const int *found = std::lower_bound(offsets + i + 1, offsets + count, step.operand);
+        if (found == offsets + count || *found != step.operand)
+            return;
+        step.operand = int(found - offsets);
+    }
+    // The number of values the code has pushed and not used at each step, the same on every
+    // way there (-1 where none leads); the first push keeps the caller's accumulator, which
+    // no step may read. The deepest the stack goes is what the interpreter needs room for.
+    int depths[maxSteps];
+    std::fill(depths, depths + count, -1);
+    depths[0] = 0;
+    const auto reach = [&](int step, int depth) {
+        if (step >= count || (depths[step] >= 0 && depths[step] != depth))
+            return false;
+        depths[step] = depth;
+        return true;
+    };
+    int deepest = 0;
+    for (int i = 0; i < count; ++i) {
+        const int depth = depths[i];
+        if (depth < 0)
+            continue;
+        const Step &step = m_steps[i];
+        int needs = 2;
+        int after = depth - 1;
+        switch (step.operation) {
+        case PushArgument:
+        case PushConstant:
+            needs = 0;
+            after = depth + 1;
+            break;
+        case Negate:
+            needs = 1;
+            after = depth;
+            break;
+        case JumpIfFalse:
+        case JumpIfTrue:
+            needs = 1;
+            if (depth < 1 || !reach(step.operand, depth - 1))
+                return;
+            break;
+        case Jump:
+            if (!reach(step.operand, depth))
+                return;
+            continue;
+        case Return:
+            if (depth < 1)
+                return;
+            continue;
+        case ReturnUndefined:
+            // It pushes the accumulator first.
+            deepest = std::max(deepest, depth + 1);
+            continue;
+        default:
+            break;
+        }
+        if (depth < needs || after > maxDepth || !reach(i + 1, after))
+            return;
+        deepest = std::max(deepest, after);
+    }
+    // Where the interpreter would find no room for a value on some way through the code, the
+    // calls go through it.
+    const ESContext *const c = m_context;
+    if (qint64(m_stackTop) + 1 + m_argumentCount + m_localCount + deepest > c->m_stackCapacity)
+        return;
+    // One operation on two arguments or constants, or the negation of one, and its return.
+    const auto operand = [&](int i, int place) {
+        if (m_steps[i].operation == PushArgument) {
+            m_oneOperands[place] = m_steps[i].operand;
+            return true;
+        }
+        m_oneOperands[place] = -1;
+        m_oneConstants[place] = m_steps[i].number;
+        return m_steps[i].operation == PushConstant;
+    };
+    if (count >= 3 && m_steps[1].operation == Negate && m_steps[2].operation == Return) {
+        m_oneStep = operand(0, 0) && operand(0, 1);
+        m_oneOperation = Negate;
+    } else if (count >= 4 && m_steps[2].operation <= Remainder && m_steps[3].operation == Return) {
+        m_oneStep = operand(0, 0) && operand(1, 1);
+        m_oneOperation = m_steps[2].operation;
+    }
+    m_stepCount = count;
+}
+
+bool ESContext::RepeatedCall::steps(const ESValue *arguments, ESValue &result) const
+{
+    // Numbers, and the true, false and undefined of comparisons, each as the interpreter
+    // makes them (an undefined value's payload is 0).
+    struct
+    {
+        int type;
+        double number;
+    } values[maxDepth];
+    int depth = 0;
+    for (const Step *step = m_steps;;) {
+        switch (step->operation) {
+        case PushArgument: {
+            const ESValue &argument = arguments[step->operand];
+            if (argument.type != ESNumber)
+                return false;
+            values[depth].type = ESNumber;
+            values[depth++].number = argument.number;
+            ++step;
+            continue;
+        }
+        case PushConstant:
+            values[depth].type = ESNumber;
+            values[depth++].number = step->number;
+            ++step;
+            continue;
+        case Negate:
+            if (values[depth - 1].type != ESNumber)
+                return false;
+            values[depth - 1].number = -values[depth - 1].number;
+            ++step;
+            continue;
+        case JumpIfFalse:
+        case JumpIfTrue: {
+            // As the interpreter takes a number, true or false, or undefined (a comparison
+            // with NaN) for a condition.
+            const auto &condition = values[--depth];
+            const bool holds = condition.type == ESNumber
+                                       ? !(condition.number == 0 || std::isnan(condition.number))
+                                       : condition.type == ESBoolean && condition.number != 0;
+            step = holds == (step->operation == JumpIfTrue) ? m_steps + step->operand : step + 1;
+            continue;
+        }
+        case Jump:
+            step = m_steps + step->operand;
+            continue;
+        case Return:
+            result.type = values[depth - 1].type;
+            result.number = values[depth - 1].number;
+            return true;
+        case ReturnUndefined:
+            result = ESValue();
+            return true;
+        default:
+            break;
+        }
+        auto &left = values[depth - 2];
+        const auto &right = values[depth - 1];
+        if (left.type != ESNumber || right.type != ESNumber)
+            return false;
+        const double l = left.number;
+        const double r = right.number;
+        const auto truth = [&](bool holds) {
+            left.type = ESBoolean;
+            left.number = holds ? 1.0 : 0.0;
+        };
+        switch (step->operation) {
+        case Less:
+            if (std::isnan(l) || std::isnan(r)) {
+                left.type = ESUndefined;
+                left.number = 0.0;
+            } else {
+                truth(l < r);
+            }
+            break;
+        case LessOrEqual:
+            truth(l <= r);
+            break;
+        case Equal:
+            truth(l == r);
+            break;
+        case NotEqual:
+            truth(l != r);
+            break;
+        default:
+            left.number = numberResult(step->operation, l, r);
+            break;
+        }
+        --depth;
+        ++step;
+    }
+}
+
+double ESContext::RepeatedCall::remainder(double l, double r)
+{
+    return floatRemainder(l, r);
 }
 
 void ESContext::unexecutable(const ESCode *code, const quint8 *ip)
@@ -1006,10 +1303,12 @@ const quint8 *ESContext::step(const ESCode *code, const quint8 *ip)
         break;
     }
     case OpLt:
-    case OpLe: {
+    case OpLe:
+    case OpLtJF:
+    case OpLeJF: {
         ESValue left;
         popInto(left);
-        const bool orEqual = *ip == OpLe;
+        const bool orEqual = baseOpcode(*ip) == OpLe;
         if (left.type == ESNumber && a.type == ESNumber) {
             const double l = left.number;
             const double r = a.number;
@@ -1190,6 +1489,7 @@ void ESContext::run(const ESCode *code)
         throw ESFatalError(QStringLiteral("code without return"));
     const quint8 *const start = code->code.data();
     const double *const numbers = code->numbers.data();
+    ESString *const *const symbols = code->symbols.data();
     const bool poll = m_pollsKeepRunning;
     ESValue *const stack = m_stack.get();
     const int capacity = m_stackCapacity;
@@ -1209,9 +1509,9 @@ void ESContext::run(const ESCode *code)
     static void *const handlers[256] = {
             &&op_num,         &&op_small,      &&op_small,
             &&op_small,       &&op_small,      &&op_small,
-            &&op_slow,        &&op_slow,       &&op_slow,
-            &&op_slow,        &&op_slow,       &&op_slow,
-            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_numM1,       &&op_null,       &&op_boolean,
+            &&op_boolean,     &&op_undefined,  &&op_this,
+            &&op_str,         &&op_slow,       &&op_slow,
             &&op_drop,        &&op_dup,        &&op_slow,
             &&op_slow,        &&op_slow,       &&op_slow,
             &&op_slow,        &&op_slow,       &&op_slow,
@@ -1240,7 +1540,7 @@ void ESContext::run(const ESCode *code)
             &&op_slow,        &&op_lt,         &&op_le,
             &&op_eq,          &&op_ne,         &&op_slow,
             &&op_slow,        &&op_slow,       &&op_slow,
-            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_slow,        &&op_neg,        &&op_slow,
             &&op_slow,        &&op_jump,       &&op_jt,
             &&op_jf,          &&op_slow,       &&op_jlt,
             &&op_ret,         &&op_retU,       &&op_slow,
@@ -1248,7 +1548,7 @@ void ESContext::run(const ESCode *code)
             &&op_slow,        &&op_slow,       &&op_slow,
             &&op_getLAdd,     &&op_getAAdd,    &&op_getLNumJLT,
             &&op_getLGetLJLT, &&op_getGNumJLT, &&op_getLGetLAddPutL,
-            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_ltJF,        &&op_ltJF,       &&op_slow,
             &&op_slow,        &&op_slow,       &&op_slow,
             &&op_slow,        &&op_slow,       &&op_slow,
             &&op_slow,        &&op_slow,       &&op_slow,
@@ -1303,8 +1603,8 @@ void ESContext::run(const ESCode *code)
     };
     void *const *const dispatch = poll ? polled : handlers;
 
-#define ES_SYNC() (m_stackTop = top, m_accumulator = acc)
-#define ES_RELOAD() (top = m_stackTop, acc = m_accumulator)
+#define ES_SYNC() (m_stackTop = top, assign(m_accumulator, acc))
+#define ES_RELOAD() (top = m_stackTop, assign(acc, m_accumulator))
 // A host that replaces keepRunning is asked before every instruction: its dispatch goes
 // through op_poll first, so that a run without one tests nothing per instruction.
 #define ES_NEXT() goto *dispatch[*ip]
@@ -1314,7 +1614,7 @@ void ESContext::run(const ESCode *code)
             scope.state.ip = ip; \
             stackTooSmall(); \
         } \
-        stack[top++] = acc; \
+        assign(stack[top++], acc); \
     } while (0)
 #define ES_JUMP_TO(target) \
     do { \
@@ -1352,7 +1652,7 @@ void ESContext::run(const ESCode *code)
         ES_NUMBERS_OR_SLOW(); \
         const double l = stack[--top].number; \
         const double r = acc.number; \
-        acc = (expression); \
+        assign(acc, (expression)); \
         ++ip; \
         ES_NEXT(); \
     } while (0)
@@ -1381,19 +1681,59 @@ void ESContext::run(const ESCode *code)
                 return;
             }
             ES_RELOAD();
+            // A fused form would run the rest of its sequence before the next check: here its
+            // first instruction runs alone, in step(), and the others after their own checks.
+            if (*ip > OpLast)
+                goto op_slow;
             goto *handlers[*ip];
         op_num:
             ES_PUSH();
-            acc = ESValue::fromNumber(numbers[operandAt(ip, 0)]);
+            assign(acc, ESValue::fromNumber(numbers[operandAt(ip, 0)]));
             ip += 3;
             ES_NEXT();
         op_small:
             ES_PUSH();
-            acc = ESValue::fromNumber(*ip - OpNum0);
+            assign(acc, ESValue::fromNumber(*ip - OpNum0));
+            ++ip;
+            ES_NEXT();
+        op_numM1:
+            ES_PUSH();
+            assign(acc, ESValue::fromNumber(-1));
+            ++ip;
+            ES_NEXT();
+        op_null:
+            ES_PUSH();
+            assign(acc, ESValue::null());
+            ++ip;
+            ES_NEXT();
+        op_boolean:
+            ES_PUSH();
+            assign(acc, ESValue::fromBoolean(*ip == OpTrue));
+            ++ip;
+            ES_NEXT();
+        op_undefined:
+            ES_PUSH();
+            assign(acc, ESValue());
+            ++ip;
+            ES_NEXT();
+        op_this:
+            ES_PUSH();
+            assign(acc, ESValue::fromObject(m_thisObject));
+            ++ip;
+            ES_NEXT();
+        op_str:
+            ES_PUSH();
+            assign(acc, ESValue::fromString(symbols[operandAt(ip, 0)]));
+            ip += 3;
+            ES_NEXT();
+        op_neg:
+            if (acc.type != ESNumber)
+                goto op_slow;
+            acc.number = -acc.number;
             ++ip;
             ES_NEXT();
         op_drop:
-            acc = stack[--top];
+            assign(acc, stack[--top]);
             ++ip;
             ES_NEXT();
         op_dup:
@@ -1402,32 +1742,32 @@ void ESContext::run(const ESCode *code)
             ES_NEXT();
         op_getG:
             ES_PUSH();
-            acc = globalSlot(operandAt(ip, 0));
+            assign(acc, globalSlot(operandAt(ip, 0)));
             ip += 3;
             ES_NEXT();
         op_getA:
             ES_PUSH();
-            acc = arguments[operandAt(ip, 0)];
+            assign(acc, arguments[operandAt(ip, 0)]);
             ip += 3;
             ES_NEXT();
         op_getL:
             ES_PUSH();
-            acc = arguments[argumentCount + operandAt(ip, 0)];
+            assign(acc, arguments[argumentCount + operandAt(ip, 0)]);
             ip += 3;
             ES_NEXT();
         op_putG:
-            globalSlot(operandAt(ip, 0)) = acc;
-            acc = stack[--top];
+            assign(globalSlot(operandAt(ip, 0)), acc);
+            assign(acc, stack[--top]);
             ip += 3;
             ES_NEXT();
         op_putA:
-            arguments[operandAt(ip, 0)] = acc;
-            acc = stack[--top];
+            assign(arguments[operandAt(ip, 0)], acc);
+            assign(acc, stack[--top]);
             ip += 3;
             ES_NEXT();
         op_putL:
-            arguments[argumentCount + operandAt(ip, 0)] = acc;
-            acc = stack[--top];
+            assign(arguments[argumentCount + operandAt(ip, 0)], acc);
+            assign(acc, stack[--top]);
             ip += 3;
             ES_NEXT();
         op_add:
@@ -1443,8 +1783,9 @@ void ESContext::run(const ESCode *code)
         op_bitwise : {
             ES_NUMBERS_OR_SLOW();
             const ESValue left = stack[--top];
-            const ESValue right = acc; // a copy, so that acc can stay in registers
-            acc = ESValue::fromNumber(bitwiseResult(this, *ip, left, right));
+            ESValue right; // a copy, so that acc can stay in registers
+            assign(right, acc);
+            assign(acc, ESValue::fromNumber(bitwiseResult(this, *ip, left, right)));
             ++ip;
             ES_NEXT();
         }
@@ -1458,7 +1799,7 @@ void ESContext::run(const ESCode *code)
                 if (key >= 0 && key < double(o->elements.size())) {
                     const size_t index = size_t(key);
                     if (double(index) == key && o->elements[index].type != ESHole) {
-                        acc = o->elements[index];
+                        assign(acc, o->elements[index]);
                         --top;
                         ++ip;
                         ES_NEXT();
@@ -1474,8 +1815,8 @@ void ESContext::run(const ESCode *code)
             --top;
             scope.state.ip = ip;
             ES_SYNC();
-            acc = getProperty(this, o, name);
-            m_accumulator = acc;
+            assign(acc, getProperty(this, o, name));
+            assign(m_accumulator, acc);
             ++ip;
             ES_NEXT();
         }
@@ -1492,7 +1833,7 @@ void ESContext::run(const ESCode *code)
                     if (double(index) == key) {
                         o->elements[index] = stack[top - 2];
                         top -= 2;
-                        acc = stack[--top];
+                        assign(acc, stack[--top]);
                         ++ip;
                         ES_NEXT();
                     }
@@ -1505,7 +1846,7 @@ void ESContext::run(const ESCode *code)
                 goto op_slow;
             const ESValue value = stack[top - 2];
             top -= 2;
-            acc = stack[--top];
+            assign(acc, stack[--top]);
             scope.state.ip = ip;
             ES_SYNC();
             putProperty(this, o, name, value);
@@ -1598,10 +1939,25 @@ void ESContext::run(const ESCode *code)
             ES_NUMBERS_OR_SLOW();
             const bool less = stack[top - 1].number < acc.number;
             --top;
-            acc = stack[--top];
+            assign(acc, stack[--top]);
             if (less)
                 ES_JUMP_TO(operandAt(ip, 0));
             ip += 3;
+            ES_NEXT();
+        }
+        op_ltJF : {
+            // LT or LE on two numbers and the JF after it; a NaN makes either false.
+            ES_NUMBERS_OR_SLOW();
+            if (size_t(ip - start) + 4 > length)
+                goto op_slow;
+            const double l = stack[top - 1].number;
+            const double r = acc.number;
+            const bool condition = *ip == OpLtJF ? l < r : l <= r;
+            top -= 2;
+            assign(acc, stack[top]);
+            if (!condition)
+                ES_JUMP_TO(operandAt(ip + 1, 0));
+            ip += 4;
             ES_NEXT();
         }
         op_jump:
@@ -1611,7 +1967,7 @@ void ESContext::run(const ESCode *code)
             if (acc.type != ESBoolean)
                 goto op_slow;
             const bool condition = acc.number != 0;
-            acc = stack[--top];
+            assign(acc, stack[--top]);
             if (condition == (*ip == OpJT))
                 ES_JUMP_TO(operandAt(ip, 0));
             ip += 3;
@@ -1623,7 +1979,7 @@ void ESContext::run(const ESCode *code)
             return;
         op_retU:
             ES_PUSH();
-            acc = ESValue();
+            assign(acc, ESValue());
             ES_SYNC();
             scope.finished = true;
             return;

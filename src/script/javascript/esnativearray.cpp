@@ -190,6 +190,15 @@ void shellSort(ESContext *context, ESObject *array, ESObject *compare)
     ESValue pair[2];
     const ESValue &key = pair[0];
     const ESValue &next = pair[1];
+    // storeOrDelete, with what cannot change during the sort looked at once.
+    const bool plainArray = array->objectClass == context->arrayClass() && !array->callRecord;
+    const auto store = [&](quint32 index, const ESValue &value) {
+        if (plainArray && !value.isUndefined() && index < array->elements.size()
+            && double(index) < arrayLength(context, array))
+            array->elements[index] = value;
+        else
+            storeOrDelete(context, array, index, value);
+    };
     for (qint64 gap = (n + 3) / 5; gap > 0; gap = (gap + 1) / 3) {
         for (qint64 start = n - 1; start >= gap; --start) {
             pair[0] = element(context, array, quint32(start - gap));
@@ -201,12 +210,16 @@ void shellSort(ESContext *context, ESObject *array, ESObject *compare)
                     std::memcpy(static_cast<void *>(&pair[1]), value, sizeof(ESValue));
                 else
                     pair[1] = getIndex(context, array, quint32(at));
+                // The element read next when this one moves down; far apart in the first
+                // passes, so asked for while the comparator runs.
+                if (at + gap < qint64(array->elements.size()))
+                    __builtin_prefetch(&array->elements[size_t(at + gap)]);
                 if (!comesBefore(context, comparing, pair))
                     break;
-                storeOrDelete(context, array, quint32(at - gap), next);
+                store(quint32(at - gap), next);
                 at += gap;
             }
-            storeOrDelete(context, array, quint32(at - gap), key);
+            store(quint32(at - gap), key);
         }
     }
 }

@@ -131,7 +131,10 @@ enum ESOpcode {
     OpGetGNumJLT = 121,
     // GETL a, GETL b, ADD, PUTL c
     OpGetLGetLAddPutL = 122,
-    OpLastFused = OpGetLGetLAddPutL
+    // LT, JF t and LE, JF t
+    OpLtJF = 123,
+    OpLeJF = 124,
+    OpLastFused = OpLeJF
 };
 
 // The instruction a fused form begins with; any other opcode is its own.
@@ -147,6 +150,10 @@ inline int baseOpcode(int op)
         return OpGetA;
     case OpGetGNumJLT:
         return OpGetG;
+    case OpLtJF:
+        return OpLt;
+    case OpLeJF:
+        return OpLe;
     default:
         return op;
     }

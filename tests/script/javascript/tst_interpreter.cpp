@@ -39,6 +39,9 @@ private slots:
     void stackAndRegistersAreRestored();
     void finallyBlocksRunBeforeAnErrorEndsTheProgram();
     void keepRunningStopsAnEndlessLoop();
+    void keepRunningIsAskedAfterEveryInstruction();
+    void sortComparatorErrorsLeaveTheContextAsItWas_data();
+    void sortComparatorErrorsLeaveTheContextAsItWas();
     void unexecutableOpcodePrintsItsListing_data();
     void unexecutableOpcodePrintsItsListing();
     void runawayRecursionEndsWithStackTooSmall_data();
@@ -143,6 +146,26 @@ const std::vector<Program> &programs()
             {"NaN less than", "NaN < 1", "undefined:", nanOrdering},
             {"NaN in a condition", "var r = 'no'; if (NaN < 1) r = 'yes'; r", "string:no", nullptr},
             {"NaN less or equal", "NaN <= 1", "boolean:false", nullptr},
+            // Each order of the comparisons in a condition, in a function and at the top,
+            // on numbers and on values that convert.
+            {"comparisons in conditions",
+             "var v = [NaN, 1, -0, 0, -Infinity, '2', undefined, null, true, '10', '9'];"
+             "function f(x, y) { return (x < y ? 'l' : '-') + (x <= y ? 'e' : '-')"
+             " + (x > y ? 'g' : '-') + (x >= y ? 'h' : '-'); }"
+             "var s = '';"
+             "for (var i = 0; i < v.length; i++) for (var j = 0; j < v.length; j++) {"
+             "  s += f(v[i], v[j]); if (v[i] < v[j]) s += '<'; while (v[i] <= v[j]) {"
+             "  s += '='; break; } }"
+             "s",
+             "string:-------------------------------------------------e-h=--gh--gh--ghle--"
+             "<=------gh-e-h=le--<=le--<=----le--<=-e-h=-e-h=--ghle--<=-----e-h=le--<=le--"
+             "<=le--<=----le--<=-e-h=-e-h=--ghle--<=-----e-h=le--<=le--<=le--<=----le--<=l"
+             "e--<=le--<=-e-h=le--<=----le--<=le--<=le--<=le--<=------gh--gh--gh--gh-e-h=-"
+             "-----gh--gh--ghle--<=------------------------------------------------le--<=-"
+             "e-h=-e-h=--ghle--<=-----e-h=le--<=le--<=le--<=-----e-h=--gh--gh--ghle--<=---"
+             "---gh-e-h=le--<=le--<=------gh--gh--gh--ghle--<=------gh--gh-e-h=le--<=-----"
+             "-gh--gh--gh--gh--gh------gh--gh--gh-e-h=",
+             nullptr},
             {"not of a string", "!'a'", "boolean:false", nullptr},
             {"not of an object", "var o = {}; !o", "boolean:false", nullptr},
             {"string then number", "'1' + 2", "string:12", nullptr},
@@ -675,6 +698,52 @@ void tst_Interpreter::stackAndRegistersAreRestored()
     QCOMPARE(c->stackTop(), stackTop);
 }
 
+void tst_Interpreter::sortComparatorErrorsLeaveTheContextAsItWas_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("thrown");
+    QTest::addColumn<QString>("after");
+    // Six numbers take one pass with gap 1; the fourth call comes as the key 4 moves.
+    QTest::newRow("thrown by the comparator")
+            << QStringLiteral("var n = 0; var a = [5, 1, 4, 2, 3, 0];"
+                              "a.sort(function (x, y) { if (++n == 4) throw 'stop';"
+                              " return x - y; });")
+            << QStringLiteral("stop") << QStringLiteral("4|5,1,4,0,2,3");
+    // The object meets the comparator only after numbers have passed through it twice.
+    QTest::newRow("thrown by a conversion in an arithmetic comparator")
+            << QStringLiteral("var n = 0; var a = [{valueOf: function () { throw 'converted'; }},"
+                              " 3, 1, 2]; a.sort(function (x, y) { return x - y; });")
+            << QStringLiteral("converted") << QStringLiteral("0|[object Object],1,2,3");
+}
+
+// A script error inside a sort's comparator ends the program with the array as far as the
+// sort got, and the context as it was before the program; a later sort calls as before.
+void tst_Interpreter::sortComparatorErrorsLeaveTheContextAsItWas()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, thrown);
+    QFETCH(QString, after);
+    ESContext *c = m_context.get();
+    const int stackTop = c->stackTop();
+    ESObject *thisObject = c->thisObject();
+    ESObject *scopeChain = c->scopeChain();
+    const ESResult result = c->evaluate(QString(), source);
+    QCOMPARE(result.kind, int(ESResult::Error));
+    QCOMPARE(toString(c, result.value), thrown);
+    QCOMPARE(c->stackTop(), stackTop);
+    QCOMPARE(c->thisObject(), thisObject);
+    QCOMPARE(c->scopeChain(), scopeChain);
+    QCOMPARE(c->callDepth(), 0);
+    QCOMPARE(evaluated(c, QStringLiteral("n + '|' + a.join()")), QStringLiteral("string:") + after);
+    QCOMPARE(evaluated(c,
+                       QStringLiteral("function inner(b) { return b.sort(function (x, y) {"
+                                      " return y - x; }).join(); }"
+                                      "inner([1, 3, 2]) + [6, 4, 5].sort(function (x, y) {"
+                                      " return x - y; }).join()")),
+             QStringLiteral("string:3,2,14,5,6"));
+    QCOMPARE(c->stackTop(), stackTop);
+}
+
 void tst_Interpreter::finallyBlocksRunBeforeAnErrorEndsTheProgram()
 {
     ESContext *c = m_context.get();
@@ -731,6 +800,48 @@ void tst_Interpreter::keepRunningStopsAnEndlessLoop()
     QCOMPARE(context.callDepth(), 0);
     context.limit = 1 << 30;
     QVERIFY(evaluated(&context, QStringLiteral("n")) != QStringLiteral("number:-1"));
+
+    // Each instruction of a sort's comparator is polled, however simple its code.
+    QCOMPARE(evaluated(&context,
+                       QStringLiteral("var sorted = false; var a = [];"
+                                      "for (var i = 0; i < 300; i++) a[i] = (i * 7919) % 307;"
+                                      "a.length")),
+             QStringLiteral("number:300"));
+    context.polls = 0;
+    context.limit = 1000;
+    const ESResult sorting = context.evaluate(
+            QString(), QStringLiteral("a.sort(function (x, y) { return x - y; }); sorted = true;"));
+    QCOMPARE(sorting.kind, int(ESResult::Normal));
+    // The sort itself goes on to its end, asking again at each call.
+    QVERIFY2(context.polls >= context.limit, qPrintable(QString::number(context.polls)));
+    QCOMPARE(context.stackTop(), stackTop);
+    QCOMPARE(context.callDepth(), 0);
+    context.limit = 1 << 30;
+    QCOMPARE(evaluated(&context, QStringLiteral("sorted")), QStringLiteral("boolean:false"));
+}
+
+// The sequences that the interpreter runs as one step where no host asks (a local added to a
+// local and stored, a comparison and its jump) are asked about instruction by instruction: two
+// functions that run as many instructions, one with such sequences and one without, take as
+// many checks.
+void tst_Interpreter::keepRunningIsAskedAfterEveryInstruction()
+{
+    StoppingContext context;
+    context.initialise();
+    context.limit = 1 << 30;
+    QCOMPARE(evaluated(&context,
+                       QStringLiteral("function add(a) { var x = a; var y = 2;"
+                                      " if (x < y) y = x + y; return y; }"
+                                      "function subtract(a) { var x = a; var y = 2;"
+                                      " if (x != y) y = x - y; return y; }"
+                                      "add(1) + ',' + subtract(1)")),
+             QStringLiteral("string:3,-1"));
+    context.polls = 0;
+    QCOMPARE(evaluated(&context, QStringLiteral("add(1)")), QStringLiteral("number:3"));
+    const int added = context.polls;
+    context.polls = 0;
+    QCOMPARE(evaluated(&context, QStringLiteral("subtract(1)")), QStringLiteral("number:-1"));
+    QCOMPARE(added, context.polls);
 }
 
 void tst_Interpreter::unexecutableOpcodePrintsItsListing_data()

@@ -25,6 +25,8 @@ private slots:
     void sortsLargeArrays();
     void sortCallsTheComparatorInItsOrder_data();
     void sortCallsTheComparatorInItsOrder();
+    void comparatorsWithoutFramesSortAsTheInterpreter_data();
+    void comparatorsWithoutFramesSortAsTheInterpreter();
     void toFixedOfHugeValues();
     void builtInsAreInstalledOnce();
     void builtTextsAreNotKeptForever();
@@ -34,9 +36,8 @@ private slots:
 namespace {
 
 // The completion value as text, or "error:" with the name and message of a script error.
-QString evaluated(const QString &source)
+QString evaluatedIn(ESContext &context, const QString &source)
 {
-    ESContext context;
     context.initialise();
     const ESResult result = context.evaluate(QString(), source);
     ESContext *c = &context;
@@ -51,6 +52,20 @@ QString evaluated(const QString &source)
     }
     return toString(c, result.value);
 }
+
+QString evaluated(const QString &source)
+{
+    ESContext context;
+    return evaluatedIn(context, source);
+}
+
+// A host that is asked before every instruction: each call of a comparator runs its code in
+// the interpreter.
+class PolledContext : public ESContext
+{
+public:
+    bool keepRunning() override { return true; }
+};
 
 struct NativeRow
 {
@@ -169,6 +184,17 @@ const NativeRow nativeRows[] = {
          " log.length + ':' + log[0] + '|' + a.join() + '|' + [3, 1, 2].sort(Math.max).join()",
          "7:undefinedtrue|7,4,3,2,1|2,1,3",
          false},
+        // A comparator that reads an argument the sort does not give, or keeps its variables
+        // for an inner function, or shortens the array, runs as any other.
+        {"[3, 1, 2].sort(function (x, y, z) { return x - y + z; }).join()", "3,1,2", true},
+        {"var k = 10; [3, 1, 2, 5, 4].sort(function (x, y) {"
+         " var f = function () { return (x - y) * k; }; return f(); }).join()",
+         "1,2,3,4,5",
+         true},
+        {"var a = [4, 3, 2, 1]; a.sort(function (x, y) { a.length = 2; return x - y; });"
+         " a.length + ':' + a.join()",
+         "4:1,2,3,4",
+         true},
         {"Array.prototype.toString.call({})",
          "error:TypeError: Array.prototype.toString requires an array",
          false},
@@ -460,6 +486,74 @@ void tst_Natives::sortCallsTheComparatorInItsOrder()
                  expected.join(QLatin1Char(';')) + QStringLiteral("|true|")
                          + sorted.join(QLatin1Char(',')));
     }
+}
+
+void tst_Natives::comparatorsWithoutFramesSortAsTheInterpreter_data()
+{
+    QTest::addColumn<QString>("body");
+    const auto row = [](const char *name, const char *body) {
+        QTest::newRow(name) << QString::fromLatin1(body);
+    };
+    row("difference", "return x - y;");
+    row("reversed", "return y - x;");
+    row("negated sum", "return x + -y;");
+    row("negated difference", "return -(x - y);");
+    row("scaled", "return (x - y) * 3 / 7;");
+    row("constants on both sides", "return 0.5 - x * 2 + 4294967296 - (1 - y * 2) - 4294967296;");
+    row("remainders", "return x % 5 - y % 5;");
+    row("remainder of the two", "return x % y;");
+    row("divided by zero", "return (x - y) / 0;");
+    row("sum", "return x + y - 3;");
+    row("constant first", "return 7 - y;");
+    row("constant second", "return x % 4;");
+    row("negated argument", "return -y;");
+    row("the first argument", "return x;");
+    row("the second argument", "return y;");
+    row("constant", "return 1;");
+    row("negative constant", "return -1;");
+    row("deep", "return x - (y - (x - (y - (x - (y - (x - y)))))) + 0 * 2;");
+    row("comparisons", "return x < y ? -1 : x > y ? 1 : 0;");
+    row("equality first", "return x == y ? 0 : x <= y ? -1 : 1;");
+    row("inequality", "return x != y ? (y >= x ? -1 : 1) : 0;");
+    row("statements", "if (x < y) return -1; if (y < x) return 1; return 0;");
+    row("a comparison answered", "return x > y;");
+    row("nothing answered on one way", "if (y < x) return 1;");
+    row("a number as the condition", "return (x - y) ? x - y : 0;");
+    row("a comparison in arithmetic", "return (y < x) - 0.5;");
+}
+
+// A comparator that only works out its answer from its arguments and constants gives the sort
+// the same answers as when each of its calls runs in the interpreter (in a context whose host
+// is asked before every instruction): over numbers of every kind (NaN, signed zeros,
+// infinities, fractions, large ones), and over values that are not numbers, whose
+// conversions run script code.
+void tst_Natives::comparatorsWithoutFramesSortAsTheInterpreter()
+{
+    QFETCH(QString, body);
+    const QString script
+            = QStringLiteral(
+                      "(function () {"
+                      "  var converted = 0;"
+                      "  var lists = [[3, -0, 0, NaN, 2.5, -7, Infinity, -Infinity, 1e300, -1e-300,"
+                      "                3, 4294967297, -2147483648, 7, 0.1, 9, -3.5, 1, 2, 6, 5],"
+                      "               [5, '3', {valueOf: function () { converted++; return 4; }},"
+                      "                true, null, 2, '10', undefined, 1, 'x', 8, false, 6]];"
+                      "  var text = '';"
+                      "  for (var k = 0; k < lists.length; k++) {"
+                      "    var a = lists[k];"
+                      "    a.sort(function (x, y) { %1 });"
+                      "    for (var i = 0; i < a.length; i++)"
+                      "      text += (typeof a[i] == 'number' && a[i] == 0 && 1 / a[i] < 0 ? '-0'"
+                      "               : '' + a[i]) + ',';"
+                      "    text += ';';"
+                      "  }"
+                      "  return text + converted;"
+                      "})()")
+                      .arg(body);
+    PolledContext polled;
+    const QString expected = evaluatedIn(polled, script);
+    QVERIFY2(!expected.startsWith(QStringLiteral("error")), qPrintable(expected));
+    QCOMPARE(evaluated(script), expected);
 }
 
 // Values whose fixed notation is far longer than any short buffer, checked against printf.
