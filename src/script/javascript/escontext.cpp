@@ -305,6 +305,7 @@ ESResult ESContext::evaluate(const QString &fileName, const QString &sourceText)
     if (!m_run && !m_frames) {
         m_nativeStackLimit = nativeStackLimit();
         m_pollsKeepRunning = pollsKeepRunning();
+        m_stoppedByHost = false;
     }
     checkNativeStack();
 

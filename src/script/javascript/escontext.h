@@ -66,6 +66,11 @@ public:
     // Stores on the object where the name is found, else on the global object.
     void assignName(ESString *name, const ESValue &value);
 
+    // Whether keepRunning has answered false since the outermost evaluation began: every
+    // run from then on returns at once, so a native that calls scripts in a loop (the sort's
+    // comparator) ends its loop too.
+    bool stoppedByHost() const { return m_stoppedByHost; }
+
     // The registers of the running code.
     ESValue accumulator() const { return m_accumulator; }
     ESValue operand() const { return m_operand; }
@@ -473,6 +478,7 @@ private:
     int m_callDepth = 0;
     // Whether keepRunning must be asked after each instruction (a host replaced it).
     bool m_pollsKeepRunning = false;
+    bool m_stoppedByHost = false;
     // The lowest native stack address a call may start below (0: not known).
     quintptr m_nativeStackLimit = 0;
     ESString *const m_lengthName = standardNames().length;

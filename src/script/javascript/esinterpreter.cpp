@@ -1677,6 +1677,7 @@ void ESContext::run(const ESCode *code)
             scope.state.ip = ip;
             ES_SYNC();
             if (!keepRunning()) {
+                m_stoppedByHost = true;
                 scope.finished = true;
                 return;
             }

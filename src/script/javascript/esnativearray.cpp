@@ -171,6 +171,9 @@ bool comesBefore(ESContext *context, ESContext::RepeatedCall *compare, const ESV
     if (compare) {
         ESValue result;
         compare->call(pair, result);
+        // A call the host stopped answers whatever the accumulator held: not converted.
+        if (context->stoppedByHost())
+            return false;
         return numberValue(context, result) > 0;
     }
     return toString(context, key) > toString(context, elementValue);
@@ -220,6 +223,10 @@ void shellSort(ESContext *context, ESObject *array, ESObject *compare)
                 at += gap;
             }
             store(quint32(at - gap), key);
+            // Once the host stopped the script, every call left would return at once: the
+            // sort ends with every element in the array, in the order reached.
+            if (context->stoppedByHost())
+                return;
         }
     }
 }

@@ -812,12 +812,34 @@ void tst_Interpreter::keepRunningStopsAnEndlessLoop()
     const ESResult sorting = context.evaluate(
             QString(), QStringLiteral("a.sort(function (x, y) { return x - y; }); sorted = true;"));
     QCOMPARE(sorting.kind, int(ESResult::Normal));
-    // The sort itself goes on to its end, asking again at each call.
-    QVERIFY2(context.polls >= context.limit, qPrintable(QString::number(context.polls)));
+    // Once stopped, the sort calls its comparator no more (each call would return at once and
+    // leave the sort converting whatever the accumulator held) and ends with every element
+    // still in the array.
+    QVERIFY2(context.polls <= context.limit + 2, qPrintable(QString::number(context.polls)));
     QCOMPARE(context.stackTop(), stackTop);
     QCOMPARE(context.callDepth(), 0);
     context.limit = 1 << 30;
     QCOMPARE(evaluated(&context, QStringLiteral("sorted")), QStringLiteral("boolean:false"));
+    QCOMPARE(evaluated(&context,
+                       QStringLiteral("var s = 0; for (var i = 0; i < a.length; i++) s += a[i]; "
+                                      "a.length + ' ' + s")),
+             QStringLiteral("string:300 46128"));
+
+    // A comparator whose stopped call leaves the array itself in the accumulator: the sort
+    // does not turn it into a number (a join of the whole array) call after call.
+    QCOMPARE(evaluated(&context,
+                       QStringLiteral("var big = []; for (var i = 0; i < 20000; i++) "
+                                      "big[i] = (i * 7919) % 20011; big.length")),
+             QStringLiteral("number:20000"));
+    context.polls = 0;
+    context.limit = 2000;
+    const ESResult stopped = context.evaluate(
+            QString(),
+            QStringLiteral("big.sort(function (x, y) { var t = this; return x - y; });"));
+    QCOMPARE(stopped.kind, int(ESResult::Normal));
+    QVERIFY2(context.polls <= context.limit + 2, qPrintable(QString::number(context.polls)));
+    context.limit = 1 << 30;
+    QCOMPARE(evaluated(&context, QStringLiteral("big.length")), QStringLiteral("number:20000"));
 }
 
 // The sequences that the interpreter runs as one step where no host asks (a local added to a
