@@ -57,7 +57,13 @@ FileKind scanNativeFile(const QByteArray &path,
                         FileScanner &scanner,
                         LineMatches &matches,
                         const std::atomic<bool> *cancel);
-void scanOrCount(const QString &text, FileScanner &scanner, int firstLine, LineMatches &matches);
+// Scans a text into matches, or counts its matching lines when the scanner counts. asciiBytes,
+// when not null, are the bytes the text was decoded from, all ASCII, one for each character.
+void scanOrCount(const QString &text,
+                 FileScanner &scanner,
+                 int firstLine,
+                 LineMatches &matches,
+                 const char *asciiBytes = nullptr);
 
 // What one thread needs to search files, made once for all the files it searches: its own
 // pattern, compiled again rather than copied (copies share one compiled expression, whose
@@ -106,6 +112,8 @@ struct FileScanner
     // to from UTF-8 that is not ASCII.
     QString decoded;
     QString decodedUtf8;
+    // Whether the text last decoded came from ASCII bytes alone, one character a byte.
+    bool decodedAscii = false;
     // The matches of the file being searched, passed on compacted (LineMatches::takeCompact).
     LineMatches matches;
     // Counting only: the matching lines are added up in lineCount and make no rows, and the
@@ -173,6 +181,7 @@ decodeLines(const char *data, int size, const char *piece, int pieceSize, FileSc
     QString &into = scanner.decoded;
     const bool ascii = TextFileCoding::isAscii(data, size);
     scanner.matcher.setAsciiSubject(ascii);
+    scanner.decodedAscii = ascii;
     // Most sources are plain ASCII, which Latin-1 decodes fastest; appended, it fills the
     // room the text already has instead of fresh pages.
     if (ascii || !TextFileCoding::isUtf8(piece, pieceSize)) {
@@ -348,10 +357,17 @@ private:
     // Files handed out but not yet passed on, at most: a bound on the results held back while
     // an early file is still being read.
     static constexpr quint64 mostAhead = 4096;
+    // The memory of the rows held back, at most, before more files are handed out: within it
+    // the rows of later files mostly go into the memory of rows already passed on and dropped
+    // (mostSpareBytes) rather than into fresh pages.
+    static constexpr qint64 mostHeldRowBytes = qint64(16) << 20;
     // Files a worker takes at once, at most.
     static constexpr size_t mostTaken = 8;
     // Files handed over at once by the walk, at most.
     static constexpr size_t mostHandedOver = 64;
+    // The memory of dropped rows kept for the rows of later files, at most: after a wait for a
+    // large file the receiver passes on many files at once.
+    static constexpr qint64 mostSpareBytes = qint64(32) << 20;
 
     bool cancelled() const { return m_cancel.load(std::memory_order_relaxed); }
 
@@ -411,6 +427,8 @@ private:
     {
         std::vector<Job> taken;
         std::vector<std::pair<quint64, Done>> finished;
+        // Rows passed on and dropped, whose memory the rows of the next files are copied into.
+        std::vector<LineMatches> spares;
         FileScanner scanner(m_matcher);
         scanner.counting = m_request.countOnly;
         for (;;) {
@@ -427,6 +445,11 @@ private:
                     taken.push_back(std::move(m_jobs.front()));
                     m_jobs.pop_front();
                 }
+                while (spares.size() < share && !m_spareRows.empty()) {
+                    m_spareBytes -= m_spareRows.back().byteSize();
+                    spares.push_back(std::move(m_spareRows.back()));
+                    m_spareRows.pop_back();
+                }
             }
             qint64 bytes = 0;
             for (Job &job : taken) {
@@ -434,7 +457,9 @@ private:
                 done.wanted = true;
                 scanner.fileSize = 0;
                 if (!cancelled())
-                    searchFile(job, scanner, done);
+                    searchFile(job, scanner, done, spares.empty() ? nullptr : &spares.back());
+                if (!spares.empty() && !spares.back().isSpare())
+                    spares.pop_back();
                 bytes += scanner.fileSize;
                 finished.emplace_back(job.sequence, std::move(done));
             }
@@ -459,9 +484,17 @@ private:
         bool ready = false;
         Done done;
     };
+    // Whether the results held back are too many to hand out more files (with the lock held).
+    bool tooFarAhead() const
+    {
+        return m_nextJob - m_nextDelivery >= mostAhead
+               || (m_heldRowBytes > mostHeldRowBytes && m_nextJob > m_nextDelivery);
+    }
+
     Slot &slotOf(quint64 sequence) { return m_done[sequence % mostAhead]; }
     void putDone(quint64 sequence, Done &&done)
     {
+        m_heldRowBytes += done.result.matches.byteSize();
         Slot &slot = slotOf(sequence);
         slot.done = std::move(done);
         slot.ready = true;
@@ -473,11 +506,11 @@ private:
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         for (const auto &file : files) {
-            while (m_nextJob - m_nextDelivery >= mostAhead && !cancelled()) {
+            while (tooFarAhead() && !cancelled()) {
                 addWorkerIfBehind();
                 wakeWorkers();
                 deliverReady(lock);
-                if (m_nextJob - m_nextDelivery >= mostAhead)
+                if (tooFarAhead())
                     waitForTheNextResult(lock);
             }
             if (cancelled())
@@ -516,10 +549,18 @@ private:
                 return;
             Done done = std::move(next.done);
             next.ready = false;
+            m_heldRowBytes -= done.result.matches.byteSize();
             ++m_nextDelivery;
             lock.unlock();
             deliver(done);
             lock.lock();
+            // Rows that the receiver left where they were are dropped: their memory goes back
+            // to the workers for the rows of later files.
+            const qint64 spareBytes = done.result.matches.byteSize();
+            if (m_spareBytes + spareBytes <= mostSpareBytes && done.result.matches.isSpare()) {
+                m_spareBytes += spareBytes;
+                m_spareRows.push_back(std::move(done.result.matches));
+            }
         }
     }
 
@@ -629,7 +670,7 @@ private:
 
     // Reads and scans one file (worker thread) with the worker's own scanner, as one pattern
     // serves one thread at a time.
-    void searchFile(const Job &job, FileScanner &scanner, Done &done) const
+    void searchFile(const Job &job, FileScanner &scanner, Done &done, LineMatches *spare) const
     {
         FileMatches &result = done.result;
         result.path = job.path;
@@ -644,7 +685,7 @@ private:
             matcher.setAsciiSubject(false);
             scanner.lineCount = 0;
             scanOrCount(FindPattern::wellFormed(open.value()), scanner, 1, scanner.matches);
-            result.matches = scanner.matches.takeCompact();
+            result.matches = scanner.matches.takeCompact(spare);
             result.lineCount = scanner.counting ? scanner.lineCount : result.matches.size();
             result.stopped = matcher.limitReached();
             return;
@@ -654,7 +695,7 @@ private:
                                    scanner,
                                    scanner.matches,
                                    &m_cancel);
-        result.matches = scanner.matches.takeCompact();
+        result.matches = scanner.matches.takeCompact(spare);
         result.lineCount = scanner.counting ? scanner.lineCount : result.matches.size();
         result.stopped = done.kind == FileKind::Stopped;
         if (result.path.isNull() && (result.lineCount > 0 || result.stopped))
@@ -679,11 +720,14 @@ private:
     std::condition_variable m_jobReady;
     std::condition_variable m_resultReady;
     std::deque<Job> m_jobs;
+    std::vector<LineMatches> m_spareRows;
+    qint64 m_spareBytes = 0;
     // The results not yet passed on, each in the slot of its sequence number: at most
     // mostAhead are handed out and not passed on at once.
     std::vector<Slot> m_done = std::vector<Slot>(mostAhead);
     quint64 m_nextJob = 0;
     quint64 m_nextDelivery = 0;
+    qint64 m_heldRowBytes = 0;
     bool m_closed = false;
     int m_workerCount = 1;
     int m_mostWorkers = 1;
@@ -723,17 +767,30 @@ namespace {
 
 // Finds the first match of each line of text and gives it to found(line, lineStart, contentEnd,
 // match), the match's column counted from the line's start. Numbered false leaves the line
-// numbers out (each is 0), where only whether a line matches is wanted.
+// numbers out (each is 0), where only whether a line matches is wanted. asciiBytes, when not
+// null, are the bytes the text was decoded from, all ASCII, one for each character: line ends
+// are then looked for in them, many bytes at a time.
 template<bool numbered, typename Found>
-void eachMatchingLine(const QString &text, const FindPattern &matcher, int firstLine, Found found)
+void eachMatchingLine(const QString &text,
+                      const char *asciiBytes,
+                      const FindPattern &matcher,
+                      int firstLine,
+                      Found found)
 {
     const int size = text.size();
     const QChar *data = text.unicode();
     int line = numbered ? firstLine : 0;
     int lineStart = 0;
+    const auto nextFeed = [&](int from) {
+        if (!asciiBytes)
+            return text.indexOf(QLatin1Char('\n'), from);
+        const auto *feed = static_cast<const char *>(
+                std::memchr(asciiBytes + from, '\n', size_t(size - from)));
+        return feed ? int(feed - asciiBytes) : -1;
+    };
     if (!matcher.isLineLocal()) {
         while (lineStart < size) {
-            int lineEnd = text.indexOf(QLatin1Char('\n'), lineStart);
+            int lineEnd = nextFeed(lineStart);
             if (lineEnd < 0)
                 lineEnd = size;
             const int contentEnd = lineContentEnd(text, lineStart, lineEnd);
@@ -752,27 +809,42 @@ void eachMatchingLine(const QString &text, const FindPattern &matcher, int first
         const FindPattern::Match hit = matcher.find(text, lineStart);
         if (!hit.isValid())
             return;
-        const QChar *hitLine = data + hit.column;
-        const QChar *previousFeed = hitLine;
-        while (previousFeed > data + lineStart && previousFeed[-1].unicode() != '\n')
-            --previousFeed;
-        if (numbered)
-            line += countLineFeeds(data + lineStart, previousFeed);
-        lineStart = int(previousFeed - data);
-        int lineEnd = text.indexOf(QLatin1Char('\n'), hit.column);
+        int lineEnd = nextFeed(hit.column);
         if (lineEnd < 0)
             lineEnd = size;
-        const int contentEnd = lineContentEnd(text, lineStart, lineEnd);
-        if (hit.column + hit.length <= contentEnd) {
-            FindPattern::Match inLine = hit;
-            inLine.column -= lineStart;
-            found(line, lineStart, contentEnd, inLine);
+        // A hit that ends before its line's end (before a carriage return that ends the line)
+        // is the line's first match: counting, the line's start is not needed then.
+        const int contentEnd
+                = lineEnd > hit.column && lineEnd < size && data[lineEnd - 1].unicode() == '\r'
+                          ? lineEnd - 1
+                          : lineEnd;
+        const bool inLine = hit.column + hit.length <= contentEnd;
+        if (numbered || !inLine) {
+            int previousFeed = hit.column;
+            if (asciiBytes) {
+                const auto *feed = static_cast<const char *>(
+                        ::memrchr(asciiBytes + lineStart, '\n', size_t(hit.column - lineStart)));
+                previousFeed = feed ? int(feed - asciiBytes) + 1 : lineStart;
+                if (numbered)
+                    line += countLineFeeds(asciiBytes + lineStart, asciiBytes + previousFeed);
+            } else {
+                while (previousFeed > lineStart && data[previousFeed - 1].unicode() != '\n')
+                    --previousFeed;
+                if (numbered)
+                    line += countLineFeeds(data + lineStart, data + previousFeed);
+            }
+            lineStart = previousFeed;
+        }
+        if (inLine) {
+            FindPattern::Match match = hit;
+            match.column -= lineStart;
+            found(line, lineStart, contentEnd, match);
         } else {
             // The hit runs past the line end: the line alone decides.
-            const FindPattern::Match match
-                    = matcher.find(text.midRef(lineStart, contentEnd - lineStart));
+            const int end = lineContentEnd(text, lineStart, lineEnd);
+            const FindPattern::Match match = matcher.find(text.midRef(lineStart, end - lineStart));
             if (match.isValid())
-                found(line, lineStart, contentEnd, match);
+                found(line, lineStart, end, match);
         }
         lineStart = lineEnd + 1;
         if (numbered)
@@ -780,25 +852,50 @@ void eachMatchingLine(const QString &text, const FindPattern &matcher, int first
     }
 }
 
+// scanText and countText, with the ASCII bytes a text was decoded from (eachMatchingLine).
+void scanLines(const QString &text,
+               const char *asciiBytes,
+               const FindPattern &matcher,
+               int firstLine,
+               LineMatches &matches)
+{
+    eachMatchingLine<true>(
+            text,
+            asciiBytes,
+            matcher,
+            firstLine,
+            [&](int line, int lineStart, int contentEnd, const FindPattern::Match &match) {
+                if (asciiBytes)
+                    matches.appendUtf8(line,
+                                       match.column,
+                                       match.length,
+                                       asciiBytes + lineStart,
+                                       contentEnd - lineStart);
+                else
+                    addLineMatch(matches, text, lineStart, contentEnd, line, match);
+            });
+}
+
+int countLines(const QString &text, const char *asciiBytes, const FindPattern &matcher)
+{
+    int count = 0;
+    eachMatchingLine<false>(
+            text, asciiBytes, matcher, 0, [&count](int, int, int, const FindPattern::Match &) {
+                ++count;
+            });
+    return count;
+}
+
 } // namespace
 
 void scanText(const QString &text, const FindPattern &matcher, int firstLine, LineMatches &matches)
 {
-    eachMatchingLine<true>(
-            text,
-            matcher,
-            firstLine,
-            [&](int line, int lineStart, int contentEnd, const FindPattern::Match &match) {
-                addLineMatch(matches, text, lineStart, contentEnd, line, match);
-            });
+    scanLines(text, nullptr, matcher, firstLine, matches);
 }
 
 int countText(const QString &text, const FindPattern &matcher)
 {
-    int count = 0;
-    eachMatchingLine<false>(
-            text, matcher, 0, [&count](int, int, int, const FindPattern::Match &) { ++count; });
-    return count;
+    return countLines(text, nullptr, matcher);
 }
 
 namespace {
@@ -934,10 +1031,9 @@ void scanLinesHolding(const char *data,
         from = lineEnd;
         if (heldLines.size() >= size_t(linesBeforeJudging)
             && qint64(lineEnd - data) < qint64(heldLines.size()) * closest) {
-            scanOrCount(decodeLines(data, int(end - data), data, int(end - data), scanner),
-                        scanner,
-                        firstLine,
-                        matches);
+            const QString &text
+                    = decodeLines(data, int(end - data), data, int(end - data), scanner);
+            scanOrCount(text, scanner, firstLine, matches, scanner.decodedAscii ? data : nullptr);
             return;
         }
         hit = from < end ? required.find(from, end) : nullptr;
@@ -946,12 +1042,10 @@ void scanLinesHolding(const char *data,
         return;
     const QString &text
             = decodeLines(held.constData(), held.size(), data, int(end - data), scanner);
-    if (scanner.counting) {
-        scanner.lineCount += countText(text, matcher);
-        return;
-    }
     const int before = matches.size();
-    scanText(text, matcher, 0, matches);
+    scanOrCount(text, scanner, 0, matches, scanner.decodedAscii ? held.constData() : nullptr);
+    if (scanner.counting)
+        return;
     for (int n = before; n < matches.size(); ++n)
         matches[n].line = heldLines[size_t(matches[n].line)];
 }
@@ -981,13 +1075,16 @@ FileKind countFile(const QString &path,
 
 namespace {
 
-// Scans a text into matches, or counts its matching lines when the scanner counts.
-void scanOrCount(const QString &text, FileScanner &scanner, int firstLine, LineMatches &matches)
+void scanOrCount(const QString &text,
+                 FileScanner &scanner,
+                 int firstLine,
+                 LineMatches &matches,
+                 const char *asciiBytes)
 {
     if (scanner.counting)
-        scanner.lineCount += countText(text, scanner.matcher);
+        scanner.lineCount += countLines(text, asciiBytes, scanner.matcher);
     else
-        scanText(text, scanner.matcher, firstLine, matches);
+        scanLines(text, asciiBytes, scanner.matcher, firstLine, matches);
 }
 
 FileKind scanNativeFile(const QByteArray &path,
@@ -1082,7 +1179,8 @@ FileKind scanNativeFile(const QByteArray &path,
                 scanLinesHolding(piece, pieceEnd, hit, scanner, line, matches);
         } else {
             const int size = int(pieceEnd - piece);
-            scanOrCount(decodeLines(piece, size, piece, size, scanner), scanner, line, matches);
+            const QString &text = decodeLines(piece, size, piece, size, scanner);
+            scanOrCount(text, scanner, line, matches, scanner.decodedAscii ? piece : nullptr);
         }
         if (matcher.limitReached())
             return FileKind::Stopped;
