@@ -360,14 +360,16 @@ private:
     // The memory of the rows held back, at most, before more files are handed out: within it
     // the rows of later files mostly go into the memory of rows already passed on and dropped
     // (mostSpareBytes) rather than into fresh pages.
-    static constexpr qint64 mostHeldRowBytes = qint64(16) << 20;
+    static constexpr qint64 mostHeldRowBytes = qint64(8) << 20;
     // Files a worker takes at once, at most.
     static constexpr size_t mostTaken = 8;
     // Files handed over at once by the walk, at most.
     static constexpr size_t mostHandedOver = 64;
     // The memory of dropped rows kept for the rows of later files, at most: after a wait for a
     // large file the receiver passes on many files at once.
-    static constexpr qint64 mostSpareBytes = qint64(32) << 20;
+    static constexpr qint64 mostSpareBytes = qint64(16) << 20;
+    // Dropped rows a worker takes to choose from for its files' rows, at most.
+    static constexpr size_t mostSparesTaken = 16;
 
     bool cancelled() const { return m_cancel.load(std::memory_order_relaxed); }
 
@@ -445,11 +447,7 @@ private:
                     taken.push_back(std::move(m_jobs.front()));
                     m_jobs.pop_front();
                 }
-                while (spares.size() < share && !m_spareRows.empty()) {
-                    m_spareBytes -= m_spareRows.back().byteSize();
-                    spares.push_back(std::move(m_spareRows.back()));
-                    m_spareRows.pop_back();
-                }
+                takeSpares(spares);
             }
             qint64 bytes = 0;
             for (Job &job : taken) {
@@ -457,9 +455,7 @@ private:
                 done.wanted = true;
                 scanner.fileSize = 0;
                 if (!cancelled())
-                    searchFile(job, scanner, done, spares.empty() ? nullptr : &spares.back());
-                if (!spares.empty() && !spares.back().isSpare())
-                    spares.pop_back();
+                    searchFile(job, scanner, done, spares);
                 bytes += scanner.fileSize;
                 finished.emplace_back(job.sequence, std::move(done));
             }
@@ -668,9 +664,51 @@ private:
         }
     }
 
+    // Takes dropped rows for their memory (with the lock held).
+    void takeSpares(std::vector<LineMatches> &spares)
+    {
+        while (spares.size() < mostSparesTaken && !m_spareRows.empty()) {
+            m_spareBytes -= m_spareRows.back().byteSize();
+            spares.push_back(std::move(m_spareRows.back()));
+            m_spareRows.pop_back();
+        }
+    }
+
+    // The rows of a file, compacted into the spare memory that fits them best (else into the
+    // largest, grown), which then leaves the spares.
+    LineMatches takeRows(LineMatches &matches, std::vector<LineMatches> &spares)
+    {
+        if (matches.isEmpty())
+            return LineMatches();
+        if (spares.empty()) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            takeSpares(spares);
+        }
+        if (spares.empty())
+            return matches.takeCompact();
+        size_t best = 0;
+        qint64 bestUnused = -1;
+        for (size_t n = 0; n < spares.size(); ++n) {
+            const qint64 unused = matches.unusedSpareBytes(spares[n]);
+            if (unused >= 0 && (bestUnused < 0 || unused < bestUnused)) {
+                best = n;
+                bestUnused = unused;
+            } else if (bestUnused < 0 && spares[n].byteSize() > spares[best].byteSize()) {
+                best = n;
+            }
+        }
+        LineMatches rows = matches.takeCompact(&spares[best]);
+        if (!spares[best].isSpare()) {
+            std::swap(spares[best], spares.back());
+            spares.pop_back();
+        }
+        return rows;
+    }
+
     // Reads and scans one file (worker thread) with the worker's own scanner, as one pattern
     // serves one thread at a time.
-    void searchFile(const Job &job, FileScanner &scanner, Done &done, LineMatches *spare) const
+    void
+    searchFile(const Job &job, FileScanner &scanner, Done &done, std::vector<LineMatches> &spares)
     {
         FileMatches &result = done.result;
         result.path = job.path;
@@ -685,7 +723,7 @@ private:
             matcher.setAsciiSubject(false);
             scanner.lineCount = 0;
             scanOrCount(FindPattern::wellFormed(open.value()), scanner, 1, scanner.matches);
-            result.matches = scanner.matches.takeCompact(spare);
+            result.matches = takeRows(scanner.matches, spares);
             result.lineCount = scanner.counting ? scanner.lineCount : result.matches.size();
             result.stopped = matcher.limitReached();
             return;
@@ -695,7 +733,7 @@ private:
                                    scanner,
                                    scanner.matches,
                                    &m_cancel);
-        result.matches = scanner.matches.takeCompact(spare);
+        result.matches = takeRows(scanner.matches, spares);
         result.lineCount = scanner.counting ? scanner.lineCount : result.matches.size();
         result.stopped = done.kind == FileKind::Stopped;
         if (result.path.isNull() && (result.lineCount > 0 || result.stopped))
@@ -901,12 +939,12 @@ int countText(const QString &text, const FindPattern &matcher)
 namespace {
 
 // Lines holding the required bytes this close together on average make the whole piece
-// decoded and searched instead: gathering nearly every line costs more than it saves.
-constexpr qint64 closestLinesApart = 128;
-// The same when only counting: a gathered line needs no number, and a common expression such
-// as "\\w+\\(" costs the expression engine more on the lines without its literal than the
-// gathering costs (measured on /usr/include, where '(' is on about every third line).
-constexpr qint64 closestCountedLinesApart = 32;
+// decoded and searched instead: gathering nearly every line costs more than it saves. Further
+// apart, a common expression such as "\\w+\\(" costs the expression engine more on the lines
+// without its literal than the gathering costs, when counting and when making rows alike (their
+// lines are numbered from the line feeds between them, many bytes at a time): measured on
+// /usr/include, where '(' is on about every third line.
+constexpr qint64 closestLinesApart = 32;
 // Lines gathered before their spacing is judged.
 constexpr int linesBeforeJudging = 16;
 
@@ -1018,7 +1056,6 @@ void scanLinesHolding(const char *data,
     std::vector<int> &heldLines = scanner.heldLines;
     FileScanner::empty(held);
     heldLines.clear();
-    const qint64 closest = scanner.counting ? closestCountedLinesApart : closestLinesApart;
     while (hit) {
         const auto [lineStart, feedAfter] = lineAround(from, hit, end);
         const char *lineEnd = feedAfter ? feedAfter + 1 : end;
@@ -1030,7 +1067,7 @@ void scanLinesHolding(const char *data,
         heldLines.push_back(line);
         from = lineEnd;
         if (heldLines.size() >= size_t(linesBeforeJudging)
-            && qint64(lineEnd - data) < qint64(heldLines.size()) * closest) {
+            && qint64(lineEnd - data) < qint64(heldLines.size()) * closestLinesApart) {
             const QString &text
                     = decodeLines(data, int(end - data), data, int(end - data), scanner);
             scanOrCount(text, scanner, firstLine, matches, scanner.decodedAscii ? data : nullptr);

@@ -79,16 +79,14 @@ bool LineMatches::isSpare() const
            && m_texts.capacity() <= largestSpare;
 }
 
-namespace {
-
-// Whether room of so many bytes may take what is wanted: not much larger, which would leave most
-// of it unused.
-bool fits(int room, int wanted)
+qint64 LineMatches::unusedSpareBytes(const LineMatches &spare) const
 {
-    return room <= 4 * wanted + (4 << 10);
+    const qint64 rowRoom = qint64(spare.m_matches.capacity() - m_matches.size());
+    const qint64 textRoom = qint64(spare.m_texts.capacity()) - m_texts.size();
+    if (rowRoom < 0 || textRoom < 0)
+        return -1;
+    return rowRoom * qint64(sizeof(LineMatch)) + textRoom;
 }
-
-} // namespace
 
 LineMatches LineMatches::takeCompact(LineMatches *spare)
 {
@@ -100,10 +98,8 @@ LineMatches LineMatches::takeCompact(LineMatches *spare)
     // Memory of rows passed on and dropped: taking it is a copy into pages already in use,
     // where fresh blocks for each file cost the heap's growing and shrinking (the thread that
     // frees them gives pages back that the next file faults in again). Grown, it gets a
-    // quarter more than needed, so that the next files' rows mostly fit.
-    if (spare && spare->isSpare()
-        && fits(spare->m_matches.capacity() * int(sizeof(LineMatch)), rows * int(sizeof(LineMatch)))
-        && fits(spare->m_texts.capacity(), textBytes)) {
+    // quarter more than needed, so that later files' rows fit.
+    if (spare && spare->isSpare()) {
         compact.m_matches = std::move(spare->m_matches);
         compact.m_texts = std::move(spare->m_texts);
         *spare = LineMatches();

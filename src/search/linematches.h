@@ -58,10 +58,14 @@ public:
     void appendUtf8(int line, int position, int length, const char *text, int size);
     // The matches, in memory that holds just them; this keeps its room for the next, emptied,
     // unless that room has grown large. Given spare matches that nobody else holds (rows
-    // passed on and dropped), their memory is used when it fits, and they are left empty.
+    // passed on and dropped), their memory takes the copy (grown when it is too small), and
+    // they are left empty.
     LineMatches takeCompact(LineMatches *spare = nullptr);
     // Whether these hold memory that a later takeCompact could use as spare.
     bool isSpare() const;
+    // The bytes of spare memory that a compact copy of these matches would leave unused, or -1
+    // when they do not fit in it.
+    qint64 unusedSpareBytes(const LineMatches &spare) const;
     // The memory the rows and their texts take, about.
     qint64 byteSize() const
     {
