@@ -1066,8 +1066,13 @@ void scanLinesHolding(const char *data,
         held.append(lineStart, int(lineEnd - lineStart));
         heldLines.push_back(line);
         from = lineEnd;
+        // Lines closer than closestLinesApart on average make the whole piece searched, and so
+        // do lines that hold more than three quarters of the bytes so far, however far apart:
+        // long lines that nearly all hold the literal ("_" in identifiers) leave the expression
+        // engine little to skip, and gathering them copies nearly the whole piece.
         if (heldLines.size() >= size_t(linesBeforeJudging)
-            && qint64(lineEnd - data) < qint64(heldLines.size()) * closestLinesApart) {
+            && (qint64(lineEnd - data) < qint64(heldLines.size()) * closestLinesApart
+                || qint64(held.size()) * 4 > qint64(lineEnd - data) * 3)) {
             const QString &text
                     = decodeLines(data, int(end - data), data, int(end - data), scanner);
             scanOrCount(text, scanner, firstLine, matches, scanner.decodedAscii ? data : nullptr);

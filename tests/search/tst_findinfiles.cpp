@@ -670,6 +670,15 @@ void tst_FindInFiles::expressionsLookForTheirLiteralFirst_data()
         calls += n % 7 == 0 ? "call(b);\n" : "call(a);\n";
     QTest::newRow("the literal on nearly every line")
             << filler + calls + filler + calls << "\\w+\\(b\\)" << expression;
+    // Long lines that nearly all hold the literal, far apart: the whole piece is searched once
+    // they are seen to hold most of its bytes, numbered from its first line.
+    QByteArray named;
+    for (int n = 0; n < 60; ++n)
+        named += n % 9 == 4 ? QByteArray("    return value;\n")
+                            : "    const int long_name_" + QByteArray::number(n) + " = other_value_"
+                                      + QByteArray::number(n % 7) + " + third_value;\n";
+    QTest::newRow("long lines that nearly all hold the literal")
+            << filler + named + filler << "[a-z]+_[0-9]+ " << expression;
     // Decoded as the whole piece: Latin-1, since one line is not UTF-8, though the matching
     // line is.
     QTest::newRow("a matching line that is UTF-8 in a Latin-1 file")
