@@ -98,8 +98,11 @@ LineMatches LineMatches::takeCompact(LineMatches *spare)
     // Memory of rows passed on and dropped: taking it is a copy into pages already in use,
     // where fresh blocks for each file cost the heap's growing and shrinking (the thread that
     // frees them gives pages back that the next file faults in again). Grown, it gets a
-    // quarter more than needed, so that later files' rows fit.
-    if (spare && spare->isSpare()) {
+    // quarter more than needed, so that later files' rows fit. Rows past the kept room are
+    // handed over as they are, below.
+    const bool withinKeptRoom = m_matches.capacity() * int(sizeof(LineMatch)) <= keptRoom
+                                && m_texts.capacity() <= keptRoom;
+    if (spare && spare->isSpare() && withinKeptRoom) {
         compact.m_matches = std::move(spare->m_matches);
         compact.m_texts = std::move(spare->m_texts);
         *spare = LineMatches();
