@@ -38,7 +38,7 @@ std::unique_ptr<ExpressionMatcher::Engine> ExpressionMatcher::compile(const QStr
                                  nullptr);
     if (!engine->code)
         return engine;
-    // Without the JIT (a processor PCRE2 has none for) the same call interprets the pattern.
+    // Without the JIT (a processor PCRE2 has none for) pcre2_match interprets the pattern.
     engine->jit = pcre2_jit_compile(engine->code, PCRE2_JIT_COMPLETE) == 0;
     engine->data = pcre2_match_data_create_from_pattern(engine->code, nullptr);
     engine->context = pcre2_match_context_create(nullptr);

@@ -78,7 +78,7 @@ public:
 
 private:
     static constexpr int keptRoom = 1 << 20;
-    // Spare room is used only up to this size, and only where what it takes fills a part of it.
+    // Memory is passed on from file to file as spare only up to this size.
     static constexpr int largestSpare = 256 << 10;
     // Room for one more row and so many bytes of text, when room is kept.
     void makeRoom(int textBytes);
