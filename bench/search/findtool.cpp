@@ -11,9 +11,12 @@
 #include <QFile>
 #include <QStringList>
 
+#include <algorithm>
 #include <atomic>
 #include <clocale>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 int main(int argc, char **argv)
 {
@@ -47,25 +50,44 @@ int main(int argc, char **argv)
     request.countOnly = !lines;
     std::atomic<bool> cancel{false};
     // A file's rows go out in one write, as bytes (the texts are kept as UTF-8), from a buffer
-    // kept from file to file (reserved, its room stays when its size goes down to nothing).
-    QByteArray rows;
-    rows.reserve(64 << 10);
+    // kept from file to file and filled in place: a text made for each row's number and a
+    // QByteArray for each row's text cost more processor time than the search on a tree whose
+    // every line matches.
+    std::vector<char> rows;
     const FindInFiles::Summary summary
             = FindInFiles::run(request, cancel, [lines, &rows](FindInFiles::FileMatches &&file) {
                   if (!lines) {
                       std::printf("%s:%d\n", qPrintable(file.path), file.lineCount);
                       return;
                   }
-                  const QByteArray path = QFile::encodeName(file.path) + ':';
-                  rows.resize(0);
+                  const QByteArray path = QFile::encodeName(file.path);
+                  size_t size = 0;
                   for (const FindInFiles::LineMatch &match : qAsConst(file.matches)) {
-                      rows += path;
-                      rows += QByteArray::number(match.line);
-                      rows += ':';
-                      rows += file.matches.utf8Text(match);
-                      rows += '\n';
+                      // The path, ':', at most ten digits, ':', the text and '\n'.
+                      const size_t most = size + size_t(path.size()) + size_t(match.textSize) + 13;
+                      if (rows.size() < most)
+                          rows.resize(std::max(most, rows.size() * 2));
+                      char *to = rows.data() + size;
+                      std::memcpy(to, path.constData(), size_t(path.size()));
+                      to += path.size();
+                      *to++ = ':';
+                      char digits[12];
+                      char *digit = digits + sizeof digits;
+                      unsigned number = unsigned(match.line);
+                      do {
+                          *--digit = char('0' + number % 10);
+                          number /= 10;
+                      } while (number != 0);
+                      const size_t digitCount = size_t(digits + sizeof digits - digit);
+                      std::memcpy(to, digit, digitCount);
+                      to += digitCount;
+                      *to++ = ':';
+                      std::memcpy(to, file.matches.utf8Data(match), size_t(match.textSize));
+                      to += match.textSize;
+                      *to++ = '\n';
+                      size = size_t(to - rows.data());
                   }
-                  std::fwrite(rows.constData(), 1, size_t(rows.size()), stdout);
+                  std::fwrite(rows.data(), 1, size, stdout);
               });
     return summary.filesSearched > 0 ? 0 : 1;
 }

@@ -19,6 +19,9 @@ struct ExpressionMatcher::Engine
     pcre2_match_data *data = nullptr;
     pcre2_match_context *context = nullptr;
     pcre2_jit_stack *stack = nullptr;
+    // Whether the JIT compiled the pattern: it is then matched without pcre2_match's checks of
+    // its arguments, which cost about as much as a short match on a line.
+    bool jit = false;
 };
 
 std::unique_ptr<ExpressionMatcher::Engine> ExpressionMatcher::compile(const QString &pattern,
@@ -35,8 +38,8 @@ std::unique_ptr<ExpressionMatcher::Engine> ExpressionMatcher::compile(const QStr
                                  nullptr);
     if (!engine->code)
         return engine;
-    // Without the JIT (a processor PCRE2 has none for) the same call interprets the pattern.
-    pcre2_jit_compile(engine->code, PCRE2_JIT_COMPLETE);
+    // Without the JIT (a processor PCRE2 has none for) pcre2_match interprets the pattern.
+    engine->jit = pcre2_jit_compile(engine->code, PCRE2_JIT_COMPLETE) == 0;
     engine->data = pcre2_match_data_create_from_pattern(engine->code, nullptr);
     engine->context = pcre2_match_context_create(nullptr);
     // As much stack as QRegularExpression lets a match use.
@@ -91,13 +94,21 @@ ExpressionMatcher::Result ExpressionMatcher::match(
         if (m_ascii->code && m_ascii->data)
             engine = m_ascii.get();
     }
-    const int found = pcre2_match(engine->code,
-                                  reinterpret_cast<PCRE2_SPTR>(text),
-                                  PCRE2_SIZE(size),
-                                  PCRE2_SIZE(start),
-                                  PCRE2_NO_UTF_CHECK,
-                                  engine->data,
-                                  engine->context);
+    // The JIT's own entry takes the text as it is (checking no UTF-16) and the same limits.
+    const int found = engine->jit ? pcre2_jit_match(engine->code,
+                                                    reinterpret_cast<PCRE2_SPTR>(text),
+                                                    PCRE2_SIZE(size),
+                                                    PCRE2_SIZE(start),
+                                                    0,
+                                                    engine->data,
+                                                    engine->context)
+                                  : pcre2_match(engine->code,
+                                                reinterpret_cast<PCRE2_SPTR>(text),
+                                                PCRE2_SIZE(size),
+                                                PCRE2_SIZE(start),
+                                                PCRE2_NO_UTF_CHECK,
+                                                engine->data,
+                                                engine->context);
     if (found == PCRE2_ERROR_NOMATCH)
         return Result::NotFound;
     if (found < 0)

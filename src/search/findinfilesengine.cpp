@@ -57,7 +57,13 @@ FileKind scanNativeFile(const QByteArray &path,
                         FileScanner &scanner,
                         LineMatches &matches,
                         const std::atomic<bool> *cancel);
-void scanOrCount(const QString &text, FileScanner &scanner, int firstLine, LineMatches &matches);
+// Scans a text into matches, or counts its matching lines when the scanner counts. asciiBytes,
+// when not null, are the bytes the text was decoded from, all ASCII, one for each character.
+void scanOrCount(const QString &text,
+                 FileScanner &scanner,
+                 int firstLine,
+                 LineMatches &matches,
+                 const char *asciiBytes = nullptr);
 
 // What one thread needs to search files, made once for all the files it searches: its own
 // pattern, compiled again rather than copied (copies share one compiled expression, whose
@@ -106,6 +112,8 @@ struct FileScanner
     // to from UTF-8 that is not ASCII.
     QString decoded;
     QString decodedUtf8;
+    // Whether the text last decoded came from ASCII bytes alone, one character a byte.
+    bool decodedAscii = false;
     // The matches of the file being searched, passed on compacted (LineMatches::takeCompact).
     LineMatches matches;
     // Counting only: the matching lines are added up in lineCount and make no rows, and the
@@ -173,6 +181,7 @@ decodeLines(const char *data, int size, const char *piece, int pieceSize, FileSc
     QString &into = scanner.decoded;
     const bool ascii = TextFileCoding::isAscii(data, size);
     scanner.matcher.setAsciiSubject(ascii);
+    scanner.decodedAscii = ascii;
     // Most sources are plain ASCII, which Latin-1 decodes fastest; appended, it fills the
     // room the text already has instead of fresh pages.
     if (ascii || !TextFileCoding::isUtf8(piece, pieceSize)) {
@@ -348,26 +357,38 @@ private:
     // Files handed out but not yet passed on, at most: a bound on the results held back while
     // an early file is still being read.
     static constexpr quint64 mostAhead = 4096;
+    // The memory of the rows held back, at most, before more files are handed out: within it
+    // the rows of later files mostly go into the memory of rows already passed on and dropped
+    // (mostSpareBytes) rather than into fresh pages.
+    static constexpr qint64 mostHeldRowBytes = qint64(8) << 20;
     // Files a worker takes at once, at most.
     static constexpr size_t mostTaken = 8;
     // Files handed over at once by the walk, at most.
     static constexpr size_t mostHandedOver = 64;
+    // The memory of dropped rows kept for the rows of later files, at most: after a wait for a
+    // large file the receiver passes on many files at once.
+    static constexpr qint64 mostSpareBytes = qint64(16) << 20;
+    // Dropped rows a worker takes to choose from for its files' rows, at most.
+    static constexpr size_t mostSparesTaken = 16;
 
     bool cancelled() const { return m_cancel.load(std::memory_order_relaxed); }
 
-    // The run starts with two workers and adds one (up to a thread per core) when the files
-    // waiting fill every worker's hand and the files searched so far hold this many bytes for
-    // each worker there is. Threads that start before there is work for them cost their start,
-    // heap and compiled pattern and wait on each other in the system (its table of open files,
-    // the process's memory map): on Qt's 1,900 headers eight from the start took about a tenth
-    // more processor time for the same elapsed time, and a higher bar (a megabyte a worker)
-    // saved a little more processor time but lengthened the search by a sixth.
+    // The run starts with firstWorkers workers and adds one (up to a thread per core) when the
+    // files waiting fill every worker's hand and the files searched so far hold this many bytes
+    // for each worker there is. Threads that start before there is work for them cost their
+    // start, heap and compiled pattern and wait on each other in the system (its table of open
+    // files, the process's memory map): on Qt's 1,900 headers eight from the start took about a
+    // tenth more processor time, and a higher bar (a megabyte a worker) saved a little more
+    // processor time but lengthened the search by a sixth. Four from the start took 1-4 ms
+    // (a tenth) off the elapsed time of a search of Qt's headers against two, for about 3 ms
+    // more processor time.
     static constexpr qint64 bytesPerWorker = qint64(256) << 10;
+    static constexpr int firstWorkers = 4;
 
     void startWorkers()
     {
         m_mostWorkers = int(qBound(1u, std::thread::hardware_concurrency(), 16u));
-        m_workerCount = qMin(2, m_mostWorkers);
+        m_workerCount = qMin(firstWorkers, m_mostWorkers);
         for (int n = 0; n < m_workerCount; ++n)
             m_workers.emplace_back([this] { work(); });
     }
@@ -411,6 +432,8 @@ private:
     {
         std::vector<Job> taken;
         std::vector<std::pair<quint64, Done>> finished;
+        // Rows passed on and dropped, whose memory the rows of the next files are copied into.
+        std::vector<LineMatches> spares;
         FileScanner scanner(m_matcher);
         scanner.counting = m_request.countOnly;
         for (;;) {
@@ -427,6 +450,7 @@ private:
                     taken.push_back(std::move(m_jobs.front()));
                     m_jobs.pop_front();
                 }
+                takeSpares(spares);
             }
             qint64 bytes = 0;
             for (Job &job : taken) {
@@ -434,7 +458,7 @@ private:
                 done.wanted = true;
                 scanner.fileSize = 0;
                 if (!cancelled())
-                    searchFile(job, scanner, done);
+                    searchFile(job, scanner, done, spares);
                 bytes += scanner.fileSize;
                 finished.emplace_back(job.sequence, std::move(done));
             }
@@ -459,9 +483,17 @@ private:
         bool ready = false;
         Done done;
     };
+    // Whether the results held back are too many to hand out more files (with the lock held).
+    bool tooFarAhead() const
+    {
+        return m_nextJob - m_nextDelivery >= mostAhead
+               || (m_heldRowBytes > mostHeldRowBytes && m_nextJob > m_nextDelivery);
+    }
+
     Slot &slotOf(quint64 sequence) { return m_done[sequence % mostAhead]; }
     void putDone(quint64 sequence, Done &&done)
     {
+        m_heldRowBytes += done.result.matches.byteSize();
         Slot &slot = slotOf(sequence);
         slot.done = std::move(done);
         slot.ready = true;
@@ -473,11 +505,11 @@ private:
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         for (const auto &file : files) {
-            while (m_nextJob - m_nextDelivery >= mostAhead && !cancelled()) {
+            while (tooFarAhead() && !cancelled()) {
                 addWorkerIfBehind();
                 wakeWorkers();
                 deliverReady(lock);
-                if (m_nextJob - m_nextDelivery >= mostAhead)
+                if (tooFarAhead())
                     waitForTheNextResult(lock);
             }
             if (cancelled())
@@ -516,10 +548,18 @@ private:
                 return;
             Done done = std::move(next.done);
             next.ready = false;
+            m_heldRowBytes -= done.result.matches.byteSize();
             ++m_nextDelivery;
             lock.unlock();
             deliver(done);
             lock.lock();
+            // Rows that the receiver left where they were are dropped: their memory goes back
+            // to the workers for the rows of later files.
+            const qint64 spareBytes = done.result.matches.byteSize();
+            if (m_spareBytes + spareBytes <= mostSpareBytes && done.result.matches.isSpare()) {
+                m_spareBytes += spareBytes;
+                m_spareRows.push_back(std::move(done.result.matches));
+            }
         }
     }
 
@@ -627,9 +667,51 @@ private:
         }
     }
 
+    // Takes dropped rows for their memory (with the lock held).
+    void takeSpares(std::vector<LineMatches> &spares)
+    {
+        while (spares.size() < mostSparesTaken && !m_spareRows.empty()) {
+            m_spareBytes -= m_spareRows.back().byteSize();
+            spares.push_back(std::move(m_spareRows.back()));
+            m_spareRows.pop_back();
+        }
+    }
+
+    // The rows of a file, compacted into the spare memory that fits them best (else into the
+    // largest, grown), which then leaves the spares.
+    LineMatches takeRows(LineMatches &matches, std::vector<LineMatches> &spares)
+    {
+        if (matches.isEmpty())
+            return LineMatches();
+        if (spares.empty()) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            takeSpares(spares);
+        }
+        if (spares.empty())
+            return matches.takeCompact();
+        size_t best = 0;
+        qint64 bestUnused = -1;
+        for (size_t n = 0; n < spares.size(); ++n) {
+            const qint64 unused = matches.unusedSpareBytes(spares[n]);
+            if (unused >= 0 && (bestUnused < 0 || unused < bestUnused)) {
+                best = n;
+                bestUnused = unused;
+            } else if (bestUnused < 0 && spares[n].byteSize() > spares[best].byteSize()) {
+                best = n;
+            }
+        }
+        LineMatches rows = matches.takeCompact(&spares[best]);
+        if (!spares[best].isSpare()) {
+            std::swap(spares[best], spares.back());
+            spares.pop_back();
+        }
+        return rows;
+    }
+
     // Reads and scans one file (worker thread) with the worker's own scanner, as one pattern
     // serves one thread at a time.
-    void searchFile(const Job &job, FileScanner &scanner, Done &done) const
+    void
+    searchFile(const Job &job, FileScanner &scanner, Done &done, std::vector<LineMatches> &spares)
     {
         FileMatches &result = done.result;
         result.path = job.path;
@@ -644,7 +726,7 @@ private:
             matcher.setAsciiSubject(false);
             scanner.lineCount = 0;
             scanOrCount(FindPattern::wellFormed(open.value()), scanner, 1, scanner.matches);
-            result.matches = scanner.matches.takeCompact();
+            result.matches = takeRows(scanner.matches, spares);
             result.lineCount = scanner.counting ? scanner.lineCount : result.matches.size();
             result.stopped = matcher.limitReached();
             return;
@@ -654,7 +736,7 @@ private:
                                    scanner,
                                    scanner.matches,
                                    &m_cancel);
-        result.matches = scanner.matches.takeCompact();
+        result.matches = takeRows(scanner.matches, spares);
         result.lineCount = scanner.counting ? scanner.lineCount : result.matches.size();
         result.stopped = done.kind == FileKind::Stopped;
         if (result.path.isNull() && (result.lineCount > 0 || result.stopped))
@@ -679,11 +761,14 @@ private:
     std::condition_variable m_jobReady;
     std::condition_variable m_resultReady;
     std::deque<Job> m_jobs;
+    std::vector<LineMatches> m_spareRows;
+    qint64 m_spareBytes = 0;
     // The results not yet passed on, each in the slot of its sequence number: at most
     // mostAhead are handed out and not passed on at once.
     std::vector<Slot> m_done = std::vector<Slot>(mostAhead);
     quint64 m_nextJob = 0;
     quint64 m_nextDelivery = 0;
+    qint64 m_heldRowBytes = 0;
     bool m_closed = false;
     int m_workerCount = 1;
     int m_mostWorkers = 1;
@@ -723,17 +808,30 @@ namespace {
 
 // Finds the first match of each line of text and gives it to found(line, lineStart, contentEnd,
 // match), the match's column counted from the line's start. Numbered false leaves the line
-// numbers out (each is 0), where only whether a line matches is wanted.
+// numbers out (each is 0), where only whether a line matches is wanted. asciiBytes, when not
+// null, are the bytes the text was decoded from, all ASCII, one for each character: line ends
+// are then looked for in them, many bytes at a time.
 template<bool numbered, typename Found>
-void eachMatchingLine(const QString &text, const FindPattern &matcher, int firstLine, Found found)
+void eachMatchingLine(const QString &text,
+                      const char *asciiBytes,
+                      const FindPattern &matcher,
+                      int firstLine,
+                      Found found)
 {
     const int size = text.size();
     const QChar *data = text.unicode();
     int line = numbered ? firstLine : 0;
     int lineStart = 0;
+    const auto nextFeed = [&](int from) {
+        if (!asciiBytes)
+            return text.indexOf(QLatin1Char('\n'), from);
+        const auto *feed = static_cast<const char *>(
+                std::memchr(asciiBytes + from, '\n', size_t(size - from)));
+        return feed ? int(feed - asciiBytes) : -1;
+    };
     if (!matcher.isLineLocal()) {
         while (lineStart < size) {
-            int lineEnd = text.indexOf(QLatin1Char('\n'), lineStart);
+            int lineEnd = nextFeed(lineStart);
             if (lineEnd < 0)
                 lineEnd = size;
             const int contentEnd = lineContentEnd(text, lineStart, lineEnd);
@@ -752,27 +850,42 @@ void eachMatchingLine(const QString &text, const FindPattern &matcher, int first
         const FindPattern::Match hit = matcher.find(text, lineStart);
         if (!hit.isValid())
             return;
-        const QChar *hitLine = data + hit.column;
-        const QChar *previousFeed = hitLine;
-        while (previousFeed > data + lineStart && previousFeed[-1].unicode() != '\n')
-            --previousFeed;
-        if (numbered)
-            line += countLineFeeds(data + lineStart, previousFeed);
-        lineStart = int(previousFeed - data);
-        int lineEnd = text.indexOf(QLatin1Char('\n'), hit.column);
+        int lineEnd = nextFeed(hit.column);
         if (lineEnd < 0)
             lineEnd = size;
-        const int contentEnd = lineContentEnd(text, lineStart, lineEnd);
-        if (hit.column + hit.length <= contentEnd) {
-            FindPattern::Match inLine = hit;
-            inLine.column -= lineStart;
-            found(line, lineStart, contentEnd, inLine);
+        // A hit that ends before its line's end (before a carriage return that ends the line)
+        // is the line's first match: counting, the line's start is not needed then.
+        const int contentEnd
+                = lineEnd > hit.column && lineEnd < size && data[lineEnd - 1].unicode() == '\r'
+                          ? lineEnd - 1
+                          : lineEnd;
+        const bool inLine = hit.column + hit.length <= contentEnd;
+        if (numbered || !inLine) {
+            int previousFeed = hit.column;
+            if (asciiBytes) {
+                const auto *feed = static_cast<const char *>(
+                        ::memrchr(asciiBytes + lineStart, '\n', size_t(hit.column - lineStart)));
+                previousFeed = feed ? int(feed - asciiBytes) + 1 : lineStart;
+                if (numbered)
+                    line += countLineFeeds(asciiBytes + lineStart, asciiBytes + previousFeed);
+            } else {
+                while (previousFeed > lineStart && data[previousFeed - 1].unicode() != '\n')
+                    --previousFeed;
+                if (numbered)
+                    line += countLineFeeds(data + lineStart, data + previousFeed);
+            }
+            lineStart = previousFeed;
+        }
+        if (inLine) {
+            FindPattern::Match match = hit;
+            match.column -= lineStart;
+            found(line, lineStart, contentEnd, match);
         } else {
             // The hit runs past the line end: the line alone decides.
-            const FindPattern::Match match
-                    = matcher.find(text.midRef(lineStart, contentEnd - lineStart));
+            const int end = lineContentEnd(text, lineStart, lineEnd);
+            const FindPattern::Match match = matcher.find(text.midRef(lineStart, end - lineStart));
             if (match.isValid())
-                found(line, lineStart, contentEnd, match);
+                found(line, lineStart, end, match);
         }
         lineStart = lineEnd + 1;
         if (numbered)
@@ -780,36 +893,61 @@ void eachMatchingLine(const QString &text, const FindPattern &matcher, int first
     }
 }
 
+// scanText and countText, with the ASCII bytes a text was decoded from (eachMatchingLine).
+void scanLines(const QString &text,
+               const char *asciiBytes,
+               const FindPattern &matcher,
+               int firstLine,
+               LineMatches &matches)
+{
+    eachMatchingLine<true>(
+            text,
+            asciiBytes,
+            matcher,
+            firstLine,
+            [&](int line, int lineStart, int contentEnd, const FindPattern::Match &match) {
+                if (asciiBytes)
+                    matches.appendUtf8(line,
+                                       match.column,
+                                       match.length,
+                                       asciiBytes + lineStart,
+                                       contentEnd - lineStart);
+                else
+                    addLineMatch(matches, text, lineStart, contentEnd, line, match);
+            });
+}
+
+int countLines(const QString &text, const char *asciiBytes, const FindPattern &matcher)
+{
+    int count = 0;
+    eachMatchingLine<false>(
+            text, asciiBytes, matcher, 0, [&count](int, int, int, const FindPattern::Match &) {
+                ++count;
+            });
+    return count;
+}
+
 } // namespace
 
 void scanText(const QString &text, const FindPattern &matcher, int firstLine, LineMatches &matches)
 {
-    eachMatchingLine<true>(
-            text,
-            matcher,
-            firstLine,
-            [&](int line, int lineStart, int contentEnd, const FindPattern::Match &match) {
-                addLineMatch(matches, text, lineStart, contentEnd, line, match);
-            });
+    scanLines(text, nullptr, matcher, firstLine, matches);
 }
 
 int countText(const QString &text, const FindPattern &matcher)
 {
-    int count = 0;
-    eachMatchingLine<false>(
-            text, matcher, 0, [&count](int, int, int, const FindPattern::Match &) { ++count; });
-    return count;
+    return countLines(text, nullptr, matcher);
 }
 
 namespace {
 
 // Lines holding the required bytes this close together on average make the whole piece
-// decoded and searched instead: gathering nearly every line costs more than it saves.
-constexpr qint64 closestLinesApart = 128;
-// The same when only counting: a gathered line needs no number, and a common expression such
-// as "\\w+\\(" costs the expression engine more on the lines without its literal than the
-// gathering costs (measured on /usr/include, where '(' is on about every third line).
-constexpr qint64 closestCountedLinesApart = 32;
+// decoded and searched instead: gathering nearly every line costs more than it saves. Further
+// apart, a common expression such as "\\w+\\(" costs the expression engine more on the lines
+// without its literal than the gathering costs, when counting and when making rows alike (their
+// lines are numbered from the line feeds between them, many bytes at a time): measured on
+// /usr/include, where '(' is on about every third line.
+constexpr qint64 closestLinesApart = 32;
 // Lines gathered before their spacing is judged.
 constexpr int linesBeforeJudging = 16;
 
@@ -921,7 +1059,6 @@ void scanLinesHolding(const char *data,
     std::vector<int> &heldLines = scanner.heldLines;
     FileScanner::empty(held);
     heldLines.clear();
-    const qint64 closest = scanner.counting ? closestCountedLinesApart : closestLinesApart;
     while (hit) {
         const auto [lineStart, feedAfter] = lineAround(from, hit, end);
         const char *lineEnd = feedAfter ? feedAfter + 1 : end;
@@ -932,12 +1069,16 @@ void scanLinesHolding(const char *data,
         held.append(lineStart, int(lineEnd - lineStart));
         heldLines.push_back(line);
         from = lineEnd;
+        // Lines closer than closestLinesApart on average make the whole piece searched, and so
+        // do lines that hold more than three quarters of the bytes so far, however far apart:
+        // long lines that nearly all hold the literal ("_" in identifiers) leave the expression
+        // engine little to skip, and gathering them copies nearly the whole piece.
         if (heldLines.size() >= size_t(linesBeforeJudging)
-            && qint64(lineEnd - data) < qint64(heldLines.size()) * closest) {
-            scanOrCount(decodeLines(data, int(end - data), data, int(end - data), scanner),
-                        scanner,
-                        firstLine,
-                        matches);
+            && (qint64(lineEnd - data) < qint64(heldLines.size()) * closestLinesApart
+                || qint64(held.size()) * 4 > qint64(lineEnd - data) * 3)) {
+            const QString &text
+                    = decodeLines(data, int(end - data), data, int(end - data), scanner);
+            scanOrCount(text, scanner, firstLine, matches, scanner.decodedAscii ? data : nullptr);
             return;
         }
         hit = from < end ? required.find(from, end) : nullptr;
@@ -946,12 +1087,10 @@ void scanLinesHolding(const char *data,
         return;
     const QString &text
             = decodeLines(held.constData(), held.size(), data, int(end - data), scanner);
-    if (scanner.counting) {
-        scanner.lineCount += countText(text, matcher);
-        return;
-    }
     const int before = matches.size();
-    scanText(text, matcher, 0, matches);
+    scanOrCount(text, scanner, 0, matches, scanner.decodedAscii ? held.constData() : nullptr);
+    if (scanner.counting)
+        return;
     for (int n = before; n < matches.size(); ++n)
         matches[n].line = heldLines[size_t(matches[n].line)];
 }
@@ -981,13 +1120,16 @@ FileKind countFile(const QString &path,
 
 namespace {
 
-// Scans a text into matches, or counts its matching lines when the scanner counts.
-void scanOrCount(const QString &text, FileScanner &scanner, int firstLine, LineMatches &matches)
+void scanOrCount(const QString &text,
+                 FileScanner &scanner,
+                 int firstLine,
+                 LineMatches &matches,
+                 const char *asciiBytes)
 {
     if (scanner.counting)
-        scanner.lineCount += countText(text, scanner.matcher);
+        scanner.lineCount += countLines(text, asciiBytes, scanner.matcher);
     else
-        scanText(text, scanner.matcher, firstLine, matches);
+        scanLines(text, asciiBytes, scanner.matcher, firstLine, matches);
 }
 
 FileKind scanNativeFile(const QByteArray &path,
@@ -1082,7 +1224,8 @@ FileKind scanNativeFile(const QByteArray &path,
                 scanLinesHolding(piece, pieceEnd, hit, scanner, line, matches);
         } else {
             const int size = int(pieceEnd - piece);
-            scanOrCount(decodeLines(piece, size, piece, size, scanner), scanner, line, matches);
+            const QString &text = decodeLines(piece, size, piece, size, scanner);
+            scanOrCount(text, scanner, line, matches, scanner.decodedAscii ? piece : nullptr);
         }
         if (matcher.limitReached())
             return FileKind::Stopped;

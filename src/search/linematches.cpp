@@ -4,6 +4,7 @@
 #include <emmintrin.h>
 #endif
 
+#include <cstring>
 #include <utility>
 
 namespace FindInFiles {
@@ -71,11 +72,59 @@ void LineMatches::makeRoom(int textBytes)
         m_texts.reserve(m_texts.capacity() < firstRoom ? firstRoom : keptRoom);
 }
 
-LineMatches LineMatches::takeCompact()
+bool LineMatches::isSpare() const
+{
+    return m_matches.isDetached() && m_texts.isDetached() && m_matches.capacity() > 0
+           && m_matches.capacity() * int(sizeof(LineMatch)) <= largestSpare
+           && m_texts.capacity() <= largestSpare;
+}
+
+qint64 LineMatches::unusedSpareBytes(const LineMatches &spare) const
+{
+    const qint64 rowRoom = qint64(spare.m_matches.capacity() - m_matches.size());
+    const qint64 textRoom = qint64(spare.m_texts.capacity()) - m_texts.size();
+    if (rowRoom < 0 || textRoom < 0)
+        return -1;
+    return rowRoom * qint64(sizeof(LineMatch)) + textRoom;
+}
+
+LineMatches LineMatches::takeCompact(LineMatches *spare)
 {
     LineMatches compact;
     if (m_matches.isEmpty())
         return compact;
+    const int rows = m_matches.size();
+    const int textBytes = m_texts.size();
+    // Memory of rows passed on and dropped: taking it is a copy into pages already in use,
+    // where fresh blocks for each file cost the heap's growing and shrinking (the thread that
+    // frees them gives pages back that the next file faults in again). Grown, it gets a
+    // quarter more than needed, so that later files' rows fit. Rows past the kept room are
+    // handed over as they are, below.
+    const bool withinKeptRoom = m_matches.capacity() * int(sizeof(LineMatch)) <= keptRoom
+                                && m_texts.capacity() <= keptRoom;
+    if (spare && spare->isSpare() && withinKeptRoom) {
+        compact.m_matches = std::move(spare->m_matches);
+        compact.m_texts = std::move(spare->m_texts);
+        *spare = LineMatches();
+        if (compact.m_matches.capacity() < rows) {
+            compact.m_matches.clear();
+            compact.m_matches.reserve(rows + rows / 4);
+        }
+        if (compact.m_texts.capacity() < textBytes) {
+            compact.m_texts.clear();
+            compact.m_texts.reserve(textBytes + textBytes / 4);
+        }
+        compact.m_matches.resize(rows);
+        std::memcpy(
+                compact.m_matches.data(), m_matches.constData(), size_t(rows) * sizeof(LineMatch));
+        compact.m_texts.resize(textBytes);
+        std::memcpy(compact.m_texts.data(), m_texts.constData(), size_t(textBytes));
+        m_matches.clear();
+        // Reserved, the room stays when the size goes down to nothing.
+        m_texts.reserve(m_texts.capacity());
+        m_texts.resize(0);
+        return compact;
+    }
     // More than the kept room is handed over as it is rather than copied, which would hold
     // both at once.
     if (m_matches.capacity() * int(sizeof(LineMatch)) > keptRoom) {

@@ -46,14 +46,31 @@ public:
         return QByteArray::fromRawData(m_texts.constData() + match.textStart, match.textSize);
     }
     QString text(int n) const { return text(m_matches[n]); }
+    // Where that text starts, match.textSize bytes long (valid while this is kept unchanged).
+    const char *utf8Data(const LineMatch &match) const
+    {
+        return m_texts.constData() + match.textStart;
+    }
 
     // Adds a match and its line's text.
     void append(int line, int position, int length, const QChar *text, int size);
     // Adds a match and its line's text given as UTF-8 (ASCII text is).
     void appendUtf8(int line, int position, int length, const char *text, int size);
     // The matches, in memory that holds just them; this keeps its room for the next, emptied,
-    // unless that room has grown large.
-    LineMatches takeCompact();
+    // unless that room has grown large. Given spare matches that nobody else holds (rows
+    // passed on and dropped), their memory takes the copy (grown when it is too small), and
+    // they are left empty.
+    LineMatches takeCompact(LineMatches *spare = nullptr);
+    // Whether these hold memory that a later takeCompact could use as spare.
+    bool isSpare() const;
+    // The bytes of spare memory that a compact copy of these matches would leave unused, or -1
+    // when they do not fit in it.
+    qint64 unusedSpareBytes(const LineMatches &spare) const;
+    // The memory the rows and their texts take, about.
+    qint64 byteSize() const
+    {
+        return qint64(m_matches.capacity()) * qint64(sizeof(LineMatch)) + m_texts.capacity();
+    }
     // Room kept by takeCompact for the next file, taken as the rows come in two steps up to
     // about a megabyte of rows and as much text: the rows of a file then do not grow in many
     // steps, each a copy into fresh pages.
@@ -61,6 +78,8 @@ public:
 
 private:
     static constexpr int keptRoom = 1 << 20;
+    // Memory is passed on from file to file as spare only up to this size.
+    static constexpr int largestSpare = 256 << 10;
     // Room for one more row and so many bytes of text, when room is kept.
     void makeRoom(int textBytes);
 

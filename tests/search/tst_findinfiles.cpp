@@ -259,6 +259,7 @@ private slots:
     void tooMuchWorkStopsTheFileAndSaysSo();
     void workersCarryNothingFromFileToFile();
     void filesOfManyMatchesKeepEveryRow();
+    void rowsDroppedOrKeptByTheReceiver();
     void rowsPastTheMostTextKeepNone();
     void dialogStartsTheSearch();
     void dialogAndWindowMakeOneRequest_data();
@@ -669,6 +670,15 @@ void tst_FindInFiles::expressionsLookForTheirLiteralFirst_data()
         calls += n % 7 == 0 ? "call(b);\n" : "call(a);\n";
     QTest::newRow("the literal on nearly every line")
             << filler + calls + filler + calls << "\\w+\\(b\\)" << expression;
+    // Long lines that nearly all hold the literal, far apart: the whole piece is searched once
+    // they are seen to hold most of its bytes, numbered from its first line.
+    QByteArray named;
+    for (int n = 0; n < 60; ++n)
+        named += n % 9 == 4 ? QByteArray("    return value;\n")
+                            : "    const int long_name_" + QByteArray::number(n) + " = other_value_"
+                                      + QByteArray::number(n % 7) + " + third_value;\n";
+    QTest::newRow("long lines that nearly all hold the literal")
+            << filler + named + filler << "[a-z]+_[0-9]+ " << expression;
     // Decoded as the whole piece: Latin-1, since one line is not UTF-8, though the matching
     // line is.
     QTest::newRow("a matching line that is UTF-8 in a Latin-1 file")
@@ -1450,6 +1460,57 @@ void tst_FindInFiles::filesOfManyMatchesKeepEveryRow()
                              + (row % 2 ? QStringLiteral(" \u00e9t\u00e9") : QString()));
         }
     }
+}
+
+void tst_FindInFiles::rowsDroppedOrKeptByTheReceiver()
+{
+    // Rows the receiver leaves where they were are dropped and their memory takes the rows of
+    // later files; rows it keeps a copy of must stay as they were. Files of few and of many
+    // rows in turn make the dropped memory too small, about right and too large for the next.
+    QTemporaryDir dir;
+    FindInFiles::Request request = engineRequest(
+            QStringLiteral("\\w+_\\d+\\("), FindParameters::RegularExpression, dir.path());
+    QMap<QString, QStringList> expected;
+    for (int n = 0; n < 600; ++n) {
+        const QString path = dir.filePath(QStringLiteral("f%1.c").arg(n, 3, 10, QLatin1Char('0')));
+        QByteArray bytes;
+        const int lines = n % 7 == 0 ? 900 : n % 3 == 0 ? 1 : 40 + n % 50;
+        for (int line = 1; line <= lines; ++line)
+            bytes += "    call_" + QByteArray::number(n) + "(" + QByteArray::number(line)
+                     + (line % 4 ? ");\n" : "); // \xc3\xa9t\xc3\xa9\n");
+        writeTreeFile(path, bytes);
+        for (int line = 1; line <= lines; ++line)
+            expected[path] << QStringLiteral("%1:4:    call_%2(%3);%4")
+                                      .arg(line)
+                                      .arg(n)
+                                      .arg(line)
+                                      .arg(line % 4 ? QString()
+                                                    : QStringLiteral(" // \u00e9t\u00e9"));
+    }
+    const auto rowsOf = [](const FindInFiles::LineMatches &matches) {
+        QStringList rows;
+        for (const FindInFiles::LineMatch &match : matches)
+            rows << QStringLiteral("%1:%2:%3")
+                            .arg(match.line)
+                            .arg(match.position)
+                            .arg(matches.text(match));
+        return rows;
+    };
+    QMap<QString, QStringList> read;
+    QMap<QString, FindInFiles::LineMatches> kept;
+    std::atomic<bool> cancel{false};
+    int file = 0;
+    FindInFiles::run(request, cancel, [&](FindInFiles::FileMatches &&found) {
+        read.insert(found.path, rowsOf(found.matches));
+        if (file++ % 5 == 0)
+            kept.insert(found.path, found.matches);
+    });
+    QCOMPARE(read.size(), expected.size());
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        QCOMPARE(read.value(it.key()), it.value());
+    QVERIFY(kept.size() > 100);
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+        QCOMPARE(rowsOf(it.value()), expected.value(it.key()));
 }
 
 void tst_FindInFiles::rowsPastTheMostTextKeepNone()
