@@ -10,7 +10,6 @@
 #include "editors/codeedit.h"
 #include "foundation/directories.h"
 #include "foundation/service.h"
-#include "foundation/xml/xmlpp.h"
 #include "mainwindow/ambrelwindow.h"
 #include "mainwindow/perspectives.h"
 #include "mainwindow/windows/ambrelstatusbar.h"
@@ -35,7 +34,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <future>
 
 namespace {
 
@@ -183,11 +181,6 @@ int ambrelMain(int argc, char **argv)
     }
 
     const QString bin = installDirectory() + QLatin1String("/bin");
-    // The main window's description, the largest file the start reads, is read and parsed on
-    // another core while the environment starts.
-    const QString guiDescriptionFile = bin + QLatin1String("/mainwindow.xml");
-    std::future<QDomDocument> guiDescription
-            = std::async(std::launch::async, parseXmlFile, guiDescriptionFile);
     int status = 0;
     bool again = true;
     bool first = true;
@@ -216,11 +209,7 @@ int ambrelMain(int argc, char **argv)
         // which the dashboard would cover.
         const bool firstStart = Perspectives::lastPerspectiveProperty()->value().isEmpty();
         AmbrelWindow::Options windowOptions;
-        windowOptions.guiDescriptionFile = guiDescriptionFile;
-        if (first)
-            windowOptions.parsedGuiDescription = [&guiDescription]() {
-                return guiDescription.get();
-            };
+        windowOptions.guiDescriptionFile = bin + QLatin1String("/mainwindow.xml");
         windowOptions.crashTests = line.crashTests;
         // A first start that names nothing will be on the dashboard: its window is built in
         // Welcome at once, not laid out in Standard and switched after.

@@ -188,7 +188,7 @@ AmbrelWindow::AmbrelWindow(const Options &options)
     // The lower layers reach the window from here on: the dock windows made below ask it.
     registerPorts();
     registerFileTypes();
-    buildActions(options.guiDescriptionFile, options.parsedGuiDescription);
+    buildActions(options.guiDescriptionFile);
     buildMenusAndToolBars();
     // The actions that show an option's state exist now.
     applyStatusBarOptions();
@@ -459,16 +459,13 @@ QString AmbrelWindow::currentPerspective() const
     return WindowGroups::currentPerspective();
 }
 
-void AmbrelWindow::buildActions(const QString &guiDescriptionFile,
-                                const std::function<QDomDocument()> &parsed)
+void AmbrelWindow::buildActions(const QString &guiDescriptionFile)
 {
     if (!guiBuilder)
         return;
     if (!guiDescriptionFile.isEmpty()) {
         QString error;
-        const bool loaded = parsed ? guiBuilder->loadDescription(guiDescriptionFile, parsed, &error)
-                                   : guiBuilder->loadDescription(guiDescriptionFile, &error);
-        if (!loaded)
+        if (!guiBuilder->loadDescription(guiDescriptionFile, &error))
             m_guiErrors.append(error);
     }
     const QDomElement definition = findDefinition(guiBuilder->description().firstChild(),

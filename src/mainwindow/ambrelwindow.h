@@ -15,7 +15,6 @@
 #include "properties/ambrelaction.h"
 #include "properties/tool.h"
 
-#include <QDomDocument>
 #include <QList>
 #include <QMap>
 #include <QPixmap>
@@ -23,7 +22,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 
 class AmbrelAction;
@@ -111,10 +109,6 @@ public:
     {
         // The GUI description with the menus, tool bars and the action table; none when empty.
         QString guiDescriptionFile;
-        // That file as another thread reads and parses it (parseXmlFile,
-        // foundation/xml/xmlpp.h), where the program started it early: called once, it waits
-        // for the document. Without, the window reads the file itself.
-        std::function<QDomDocument()> parsedGuiDescription;
         // Whether the crash-test commands act.
         bool crashTests = false;
         // The perspective to open in, when it is known, instead of the one the window was
@@ -883,8 +877,7 @@ protected:
 
 private:
     void buildFrame();
-    void buildActions(const QString &guiDescriptionFile,
-                      const std::function<QDomDocument()> &parsed);
+    void buildActions(const QString &guiDescriptionFile);
     void buildMenusAndToolBars();
     void buildStatusBar();
     // The caret, insert-mode and read-only fields describe the editor; without one the caret

@@ -223,16 +223,8 @@ bool GUIBuilder::loadMessagesFromData(const QByteArray &data, QString *errorText
 
 bool GUIBuilder::loadDescription(const QString &fileName, QString *errorText)
 {
-    return loadDescription(
-            fileName, [&fileName]() { return parseXmlFile(fileName); }, errorText);
-}
-
-bool GUIBuilder::loadDescription(const QString &fileName,
-                                 const std::function<QDomDocument()> &parsed,
-                                 QString *errorText)
-{
     try {
-        setDescription(preprocessXmlDocument(parsed(), fileName, 0));
+        setDescription(loadXmlDocument(fileName, 0));
         return true;
     } catch (const HException &e) {
         if (errorText)

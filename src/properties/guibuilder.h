@@ -10,8 +10,6 @@
 #include <QStringList>
 #include <QWidget>
 
-#include <functional>
-
 class AmbrelPopupMenu;
 class MenuTitle;
 class PropertyValue;
@@ -62,12 +60,6 @@ public:
     // every framework document is read; on failure the description stays as it was and the
     // reason is in errorText.
     bool loadDescription(const QString &fileName, QString *errorText = nullptr);
-    // The same for a file that is already being read and parsed (parseXmlFile,
-    // foundation/xml/xmlpp.h), on another thread: parsed waits for that document, or throws
-    // what reading it threw; the builder preprocesses it here.
-    bool loadDescription(const QString &fileName,
-                         const std::function<QDomDocument()> &parsed,
-                         QString *errorText = nullptr);
     void setDescription(const QDomDocument &description)
     {
         m_description = description;

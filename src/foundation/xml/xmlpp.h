@@ -76,11 +76,6 @@ const XmlPP::Variables &xmlppPredefinedVariables();
 // Reads and preprocesses an XML file; kind 1 sets "output" to "print", kind 2 to "html".
 // Throws HException when the file cannot be opened or parsed.
 QDomDocument loadXmlDocument(const QString &fileName, int outputKind);
-// The two halves of loadXmlDocument. The first reads and parses the file and throws as
-// loadXmlDocument does; it touches nothing shared, so a program may run it on another thread
-// and hand the document to the second, which preprocesses it where the services live.
-QDomDocument parseXmlFile(const QString &fileName);
-QDomDocument preprocessXmlDocument(QDomDocument document, const QString &fileName, int outputKind);
 
 // Sets every attribute of an element to its expansion with the variables.
 void expandAttributeMacros(QDomNode node, const XmlPP::Variables &variables);

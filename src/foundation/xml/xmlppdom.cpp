@@ -380,8 +380,14 @@ bool XmlPP::loadFile(const QString &fileName,
     return true;
 }
 
-QDomDocument parseXmlFile(const QString &fileName)
+QDomDocument loadXmlDocument(const QString &fileName, int outputKind)
 {
+    XmlPP preprocessor;
+    if (outputKind == 1)
+        preprocessor.variables.insert(QStringLiteral("output"), QStringLiteral("print"));
+    else if (outputKind == 2)
+        preprocessor.variables.insert(QStringLiteral("output"), QStringLiteral("html"));
+
     QByteArray bytes;
     const FileReadResult read = readRegularFile(fileName, XmlPP::MaximumFileSize, bytes);
     if (read != FileReadResult::Read) {
@@ -418,23 +424,8 @@ QDomDocument parseXmlFile(const QString &fileName)
     QString message;
     if (!document.setContent(&source, &reader, &message, &line, &column))
         throw failure(message, line, column);
-    return document;
-}
-
-QDomDocument preprocessXmlDocument(QDomDocument document, const QString &fileName, int outputKind)
-{
-    XmlPP preprocessor;
-    if (outputKind == 1)
-        preprocessor.variables.insert(QStringLiteral("output"), QStringLiteral("print"));
-    else if (outputKind == 2)
-        preprocessor.variables.insert(QStringLiteral("output"), QStringLiteral("html"));
     XmlPP::processConditionals(document, fileName, preprocessor.variables, false);
     return document;
-}
-
-QDomDocument loadXmlDocument(const QString &fileName, int outputKind)
-{
-    return preprocessXmlDocument(parseXmlFile(fileName), fileName, outputKind);
 }
 
 void expandAttributeMacros(QDomNode node, const XmlPP::Variables &variables)
