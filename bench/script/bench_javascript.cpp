@@ -265,6 +265,47 @@ QStringList nodeArguments(const Program &p)
             scriptFile(p)};
 }
 
+// The same with the evaluation timed inside node, compiling included: a second line
+// "evaluated in <ms> ms", as bench_jsrun --time prints it.
+QStringList nodeTimedArguments(const Program &p)
+{
+    return {QStringLiteral("-e"),
+            QStringLiteral("const fs = require('fs'), vm = require('vm');"
+                           "const source = fs.readFileSync(process.argv[1], 'latin1');"
+                           "const start = process.hrtime.bigint();"
+                           "const value = vm.runInThisContext(source);"
+                           "const ms = Number(process.hrtime.bigint() - start) / 1e6;"
+                           "process.stdout.write(String(value) + '\\nevaluated in ' + "
+                           "ms.toFixed(3) + ' ms\\n');"),
+            scriptFile(p)};
+}
+
+// Runs a side that times its own evaluation; answers the seconds it printed, after checking
+// that its result is the one expected.
+double evaluationSeconds(const QString &program,
+                         const QStringList &arguments,
+                         const std::string &expected,
+                         bool *ok)
+{
+    const QString output = scriptDirectory().filePath(QStringLiteral("timed-output.txt"));
+    QFile::remove(output);
+    const bool ran = runChild(program, arguments, QString(), output).ok;
+    QFile file(output);
+    const QList<QByteArray> lines = file.open(QIODevice::ReadOnly)
+                                            ? file.readAll().trimmed().split('\n')
+                                            : QList<QByteArray>();
+    const QByteArray prefix("evaluated in ");
+    bool parsed = false;
+    double milliseconds = 0;
+    if (lines.size() == 2 && lines.at(0).toStdString() == expected && lines.at(1).startsWith(prefix)
+        && lines.at(1).endsWith(" ms"))
+        milliseconds = lines.at(1)
+                               .mid(prefix.size(), lines.at(1).size() - prefix.size() - 3)
+                               .toDouble(&parsed);
+    *ok = ran && parsed && *ok;
+    return milliseconds / 1000;
+}
+
 double secondsOfRun(const QString &program, const QStringList &arguments, bool *ok)
 {
     const auto start = std::chrono::steady_clock::now();
@@ -274,8 +315,10 @@ double secondsOfRun(const QString &program, const QStringList &arguments, bool *
 
 // Runs ours and node on the program in alternation, pairs times each, after both gave the same
 // result, and prints the median of the pairs' ratios with their spread; then the same for the
-// engines alone: each side's run of the empty program, timed in the same alternation, taken off
-// its run of the program (node's start alone is a few hundred milliseconds).
+// engines alone: each side times its own evaluation of the program (compiling included) in
+// runs of their own in the same alternation. Node's start alone is a few hundred milliseconds
+// and varies by more than a short program's whole evaluation, so taking a run of the empty
+// program off a run of the program cannot measure it.
 void alternateWithNode(const Program &p, int pairs)
 {
     const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
@@ -310,10 +353,11 @@ void alternateWithNode(const Program &p, int pairs)
         oursSeconds.push_back(secondsOfRun(runner(""), {scriptFile(p)}, &ok));
         nodeSeconds.push_back(secondsOfRun(node, nodeArguments(p), &ok));
         ratios.push_back(oursSeconds.back() / nodeSeconds.back());
-        const double oursStart = secondsOfRun(runner(""), {scriptFile(startUp)}, &ok);
-        const double nodeStart = secondsOfRun(node, nodeArguments(startUp), &ok);
-        oursEngine.push_back(std::max(oursSeconds.back() - oursStart, 1e-6));
-        nodeEngine.push_back(std::max(nodeSeconds.back() - nodeStart, 1e-6));
+        oursEngine.push_back(std::max(
+                evaluationSeconds(runner(""), {QStringLiteral("--time"), scriptFile(p)}, ours, &ok),
+                1e-6));
+        nodeEngine.push_back(
+                std::max(evaluationSeconds(node, nodeTimedArguments(p), ours, &ok), 1e-6));
         engineRatios.push_back(oursEngine.back() / nodeEngine.back());
     }
     if (!ok) {
@@ -331,7 +375,7 @@ void alternateWithNode(const Program &p, int pairs)
                 median(oursSeconds) * 1000,
                 median(nodeSeconds) * 1000);
     std::printf("%-44s %.3f (spread %.3f-%.3f over %d alternated pairs; %.1f ms against %.1f "
-                "ms, each side's empty program taken off%s)\n",
+                "ms, each side's evaluation timed inside its process%s)\n",
                 (std::string(p.name) + ", engine alone, ours / node:").c_str(),
                 median(engineRatios),
                 *std::min_element(engineRatios.begin(), engineRatios.end()),

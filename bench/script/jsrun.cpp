@@ -9,21 +9,33 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 int main(int argc, char **argv)
 {
-    // --memory-limit <MiB> replaces the engine's default limit.
+    // --memory-limit <MiB> replaces the engine's default limit; --time prints a second line,
+    // "evaluated in <ms> ms": the evaluation alone, compiling included, without the process's
+    // start.
     qint64 limit = 0;
-    if (argc == 4 && std::strcmp(argv[1], "--memory-limit") == 0) {
-        limit = std::atoll(argv[2]) << 20;
-        argv += 2;
-        argc -= 2;
+    bool timed = false;
+    for (;;) {
+        if (argc >= 3 && std::strcmp(argv[1], "--memory-limit") == 0) {
+            limit = std::atoll(argv[2]) << 20;
+            argv += 2;
+            argc -= 2;
+        } else if (argc >= 2 && std::strcmp(argv[1], "--time") == 0) {
+            timed = true;
+            ++argv;
+            --argc;
+        } else {
+            break;
+        }
     }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s [--memory-limit MiB] <script.js>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--memory-limit MiB] [--time] <script.js>\n", argv[0]);
         return 2;
     }
     // Read with stdio: opening through QFile would set up the locale's text codec first.
@@ -44,14 +56,19 @@ int main(int argc, char **argv)
     if (limit > 0)
         context.setMemoryLimit(limit);
     ESResult result;
+    const auto start = std::chrono::steady_clock::now();
     try {
         result = context.evaluate(QString::fromUtf8(argv[1]), source);
     } catch (const ESFatalError &error) {
         std::printf("fatal: %s\n", error.message().toUtf8().constData());
         return 1;
     }
+    const std::chrono::duration<double, std::milli> evaluation
+            = std::chrono::steady_clock::now() - start;
     if (result.kind == ESResult::Normal) {
         std::printf("%s\n", toString(&context, result.value).toUtf8().constData());
+        if (timed)
+            std::printf("evaluated in %.3f ms\n", evaluation.count());
         return 0;
     }
     // An error object shows its message and line; any other thrown value its text.
