@@ -28,14 +28,19 @@ WebViewStyleValue styleValue(const QString &text, int unit)
     return value;
 }
 
-// A page that closes its dialog with the code, at once or a little later.
+// A page that closes its dialog with the code, at once or a little after its load: the page is
+// laid out by then (a first layout follows the load event at the latest), so the dialog takes
+// the code however slowly the page came.
 QByteArray closingPage(const QString &title, int code, bool atOnce)
 {
     const QByteArray call = "ambrel.closeWindow(" + QByteArray::number(code) + ")";
     return "<html><head><title>" + title.toUtf8() + "</title>"
            + (atOnce ? "<script>" + call + "</script>" : QByteArray()) + "</head><body><p>"
            + title.toUtf8() + "</p>"
-           + (atOnce ? QByteArray() : "<script>setTimeout(function(){" + call + "}, 50)</script>")
+           + (atOnce ? QByteArray()
+                     : "<script>window.addEventListener('load', function () { "
+                       "setTimeout(function () {"
+                               + call + "}, 50); });</script>")
            + "</body></html>";
 }
 
