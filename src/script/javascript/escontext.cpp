@@ -764,6 +764,9 @@ void ESContext::callFunction(ESObject *function,
                              const ESValue *arguments,
                              ESValue &result)
 {
+    // A host's call, with no code running, starts with no stop answered, as an evaluation does.
+    if (!m_run && !m_frames)
+        m_stoppedByHost = false;
     // Natives keep object pointers of their own while the script runs.
     CollectionBlocker blocker(this);
     result = callOnStack(function, thisObject, argumentCount, arguments, nullptr);

@@ -66,9 +66,9 @@ public:
     // Stores on the object where the name is found, else on the global object.
     void assignName(ESString *name, const ESValue &value);
 
-    // Whether keepRunning has answered false since the outermost evaluation began: every
-    // run from then on returns at once, so a native that calls scripts in a loop (the sort's
-    // comparator) ends its loop too.
+    // Whether keepRunning has answered false since the outermost run began (an evaluation, or
+    // a host's call of a function): every run from then on returns at once, so a native that
+    // calls scripts in a loop (the sort's comparator) ends its loop too.
     bool stoppedByHost() const { return m_stoppedByHost; }
 
     // The registers of the running code.

@@ -840,6 +840,25 @@ void tst_Interpreter::keepRunningStopsAnEndlessLoop()
     QVERIFY2(context.polls <= context.limit + 2, qPrintable(QString::number(context.polls)));
     context.limit = 1 << 30;
     QCOMPARE(evaluated(&context, QStringLiteral("big.length")), QStringLiteral("number:20000"));
+
+    // A stop is over once the host runs the context again, by a call of a function as by an
+    // evaluation: the next sort goes to its end.
+    QCOMPARE(evaluated(&context,
+                       QStringLiteral("function sortIt() { var b = [5, 3, 9, 1, 7];"
+                                      " b.sort(function (x, y) { return x - y; });"
+                                      " return b.join(); } 0")),
+             QStringLiteral("number:0"));
+    context.polls = 0;
+    context.limit = 100;
+    QCOMPARE(context.evaluate(QString(), QStringLiteral("for (;;) {}")).kind,
+             int(ESResult::Normal));
+    context.limit = 1 << 30;
+    const ESValue sortIt
+            = getProperty(&context, context.globalObject(), internString(QStringLiteral("sortIt")));
+    QVERIFY(sortIt.isObject());
+    ESValue sorted;
+    context.callFunction(sortIt.object, context.globalObject(), 0, nullptr, sorted);
+    QCOMPARE(toString(&context, sorted), QStringLiteral("1,3,5,7,9"));
 }
 
 // The sequences that the interpreter runs as one step where no host asks (a local added to a
